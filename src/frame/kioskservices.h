@@ -1,0 +1,38 @@
+#pragma once
+
+#include "backend/databaseprovider.h"
+#include "backend/mensajesprovider.h"
+#include "platform/drivefolders.h"
+#include "platform/preferencias.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+/// The services made once at start and handed down to every screen: the network, the preferences
+/// store, the drive folders, the server client and the dialog stack.
+class KioskServices : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made once by the application")
+    Q_PROPERTY(MensajesProvider *mensajes READ mensajes CONSTANT)
+public:
+    KioskServices(DriveFolders folders, std::unique_ptr<Preferencias> preferencias,
+                  QObject *parent = nullptr);
+    ~KioskServices() override;
+
+    [[nodiscard]] MensajesProvider *mensajes() { return &m_mensajes; }
+    [[nodiscard]] DatabaseProvider *database() { return &m_database; }
+    [[nodiscard]] Preferencias *preferencias() { return m_preferencias.get(); }
+    [[nodiscard]] const DriveFolders &folders() const { return m_folders; }
+    [[nodiscard]] QNetworkAccessManager *network() { return &m_network; }
+
+private:
+    DriveFolders m_folders;
+    std::unique_ptr<Preferencias> m_preferencias;
+    QNetworkAccessManager m_network;
+    MensajesProvider m_mensajes;
+    DatabaseProvider m_database;
+};

@@ -1,0 +1,74 @@
+#include "myapp.h"
+
+#include "fonts.h"
+#include "kioskservices.h"
+#include "platform/console.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+namespace {
+QPalette lightPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0xF5, 0xF5, 0xF5));
+    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(0xEE, 0xEE, 0xEE));
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
+    p.setColor(QPalette::ButtonText, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0xC5, 0x14, 0x14));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, Qt::white);
+    p.setColor(QPalette::ToolTipText, Qt::black);
+    p.setColor(QPalette::PlaceholderText, QColor(0x75, 0x75, 0x75));
+    return p;
+}
+} // namespace
+
+MyApp::MyApp(WindowManager &windowManager, KioskServices &services, QObject *parent)
+    : QObject(parent), m_windowManager(windowManager), m_services(services)
+{
+}
+
+void MyApp::prepareApplication()
+{
+    QGuiApplication::setApplicationName(QString::fromLatin1(kTitle));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
+    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // The light theme always: the system's dark mode never reaches the views.
+    QGuiApplication::setPalette(lightPalette());
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QLocale::setDefault(QLocale(QLocale::English));
+    if (Fonts::registerPoppins().isEmpty())
+        Console::print(QStringLiteral("Error al cargar la tipografía Poppins"));
+}
+
+void MyApp::prepareEngine(QQmlEngine &engine)
+{
+    // The Kiosk module lives at qrc:/Kiosk; Qt 6.4 does not look for modules in the resources.
+    engine.addImportPath(QStringLiteral(":/"));
+}
+
+bool MyApp::run()
+{
+    prepareEngine(m_engine);
+    m_engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&m_services)}});
+    m_engine.load(QUrl(QStringLiteral("qrc:/Kiosk/qml/Main.qml")));
+    QQuickWindow *w = window();
+    if (!w)
+        return false;
+    w->setTitle(QString::fromLatin1(kTitle));
+    m_windowManager.presentMaximized(w);
+    return true;
+}
+
+QQuickWindow *MyApp::window() const
+{
+    const auto roots = m_engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}

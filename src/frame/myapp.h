@@ -1,0 +1,39 @@
+#pragma once
+
+#include "frame/windowmanager.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+
+#include <memory>
+
+class KioskServices;
+class QQuickWindow;
+
+/// The root application object: the title, the light theme (always, whatever the system's
+/// setting), the typeface, and the first screen, the attract screen.
+class MyApp : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kTitle = "Tembrio Restaurante";
+
+    MyApp(WindowManager &windowManager, KioskServices &services, QObject *parent = nullptr);
+
+    /// Loads the views and asks the window layer to present the window; false when the views
+    /// could not be loaded.
+    bool run();
+
+    [[nodiscard]] QQuickWindow *window() const;
+    [[nodiscard]] QQmlApplicationEngine &engine() { return m_engine; }
+
+    /// Makes every process-wide setting the views rely on: the light palette, the controls style,
+    /// the "en" locale and the Poppins typeface. Call once, after the application object exists.
+    static void prepareApplication();
+    /// Lets an engine find the Kiosk module in the program's resources.
+    static void prepareEngine(QQmlEngine &engine);
+
+private:
+    WindowManager &m_windowManager;
+    KioskServices &m_services;
+    QQmlApplicationEngine m_engine;
+};
