@@ -14,6 +14,6 @@ namespace DetallePedido {
 [[nodiscard]] QString progreso(const OrderState &state, bool conLineaActual);
 
 /// Final form of the committed lines (codes, quantities, unit prices); never the composed line.
-[[nodiscard]] QString final(const OrderState &state);
+[[nodiscard]] QString definitivo(const OrderState &state);
 
 } // namespace DetallePedido
