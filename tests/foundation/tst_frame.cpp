@@ -1,0 +1,167 @@
+// The application frame and the platform helpers: locales, palette, window, typeface, number and
+// date patterns, and the preferences store across runs.
+#include "frame/applocalizations.h"
+#include "frame/apptheme.h"
+#include "frame/fonts.h"
+#include "frame/myapp.h"
+#include "frame/windowmanager.h"
+#include "platform/drivefolders.h"
+#include "platform/formato.h"
+#include "platform/preferencias.h"
+
+#include <QFontInfo>
+#include <QPalette>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { MyApp::prepareApplication(); }
+    void locales_data();
+    void locales();
+    void palette();
+    void windowEndsMaximised_data();
+    void windowEndsMaximised();
+    void poppinsIsTheApplicationFont();
+    void numberPatterns_data();
+    void numberPatterns();
+    void datePatterns();
+    void realSurvivesANewProcess();
+    void foldersUnderRoot();
+};
+
+void TestFrame::locales_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QVariant>("country");
+    QTest::addColumn<bool>("supported");
+    QTest::newRow("en") << "en" << QVariant() << true;
+    QTest::newRow("en_ (empty country)") << "en" << QVariant(QString()) << true;
+    QTest::newRow("en_US") << "en" << QVariant(QStringLiteral("US")) << false;
+    QTest::newRow("es") << "es" << QVariant() << false;
+}
+
+void TestFrame::locales()
+{
+    QFETCH(QString, language);
+    QFETCH(QVariant, country);
+    QFETCH(bool, supported);
+    AppLocale locale{language, country.isValid() ? std::optional<QString>(country.toString()) : std::nullopt};
+    AppLocalizationsDelegate delegate;
+    QCOMPARE(delegate.isSupported(locale), supported);
+    QVERIFY(delegate.load(locale) != nullptr);
+    QVERIFY(!delegate.shouldReload(delegate));
+    QCOMPARE(AppLocalizations::languages(), QStringList{QStringLiteral("en")});
+}
+
+void TestFrame::palette()
+{
+    AppTheme theme;
+    const LightModeTheme t = theme.of(nullptr);
+    QCOMPARE(t.primary.rgba(), 0xFFC51414u);
+    QCOMPARE(t.primaryDark.rgba(), 0xFF9B0000u);
+    QCOMPARE(t.accent.rgba(), 0xFFC57314u);
+    QCOMPARE(t.pageBackground.rgba(), 0xFFF5F5F5u);
+    QCOMPARE(t.white.rgba(), 0xFFFFFFFFu);
+    QCOMPARE(t.grey.rgba(), 0xFF9E9E9Eu);
+    QCOMPARE(t.panelBackground.rgba(), 0xFFE0E0E0u);
+    // The light palette whatever the system's colour scheme.
+    QCOMPARE(QGuiApplication::palette().color(QPalette::Window), QColor(0xF5, 0xF5, 0xF5));
+}
+
+void TestFrame::windowEndsMaximised_data()
+{
+    QTest::addColumn<int>("startState");
+    QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    QTest::newRow("minimised") << int(Qt::WindowMinimized);
+    QTest::newRow("normal") << int(Qt::WindowNoState);
+}
+
+void TestFrame::windowEndsMaximised()
+{
+    QFETCH(int, startState);
+    QQuickWindow window;
+    window.resize(640, 480);
+    window.setWindowStates(Qt::WindowStates(startState));
+    WindowManager manager;
+    manager.presentMaximized(&window);
+    QVERIFY(QTest::qWaitFor([&] { return window.isVisible(); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return window.windowStates() == Qt::WindowMaximized; }, 3000));
+    QVERIFY(!(window.windowStates() & Qt::WindowFullScreen));
+}
+
+void TestFrame::poppinsIsTheApplicationFont()
+{
+    QCOMPARE(QGuiApplication::font().family(), QStringLiteral("Poppins"));
+    QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Poppins"));
+}
+
+void TestFrame::numberPatterns_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QString>("miles");
+    QTest::addColumn<QString>("precio");
+    QTest::newRow("1234.5") << 1234.5 << "1,234.50" << "1,235" << "1234.5";
+    QTest::newRow("85") << 85.0 << "85.00" << "85" << "85.0";
+    QTest::newRow("0.5") << 0.5 << "0.50" << "1" << "0.5";
+    QTest::newRow("99.99") << 99.99 << "99.99" << "100" << "99.99";
+    QTest::newRow("1500") << 1500.0 << "1,500.00" << "1,500" << "1500.0";
+    QTest::newRow("1234567.891") << 1234567.891 << "1,234,567.89" << "1,234,568" << "1234567.891";
+    QTest::newRow("0") << 0.0 << "0.00" << "0" << "0.0";
+    QTest::newRow("-12.5") << -12.5 << "-12.50" << "-13" << "-12.5";
+    QTest::newRow("0.1+0.2") << (0.1 + 0.2) << "0.30" << "0" << "0.30000000000000004";
+}
+
+void TestFrame::numberPatterns()
+{
+    QFETCH(double, value);
+    QFETCH(QString, moneda);
+    QFETCH(QString, miles);
+    QFETCH(QString, precio);
+    QCOMPARE(Formato::moneda(value), moneda);
+    QCOMPARE(Formato::miles(value), miles);
+    QCOMPARE(Formato::precio(value), precio);
+    QCOMPARE(Formato::cantidad(12), QStringLiteral("12"));
+}
+
+void TestFrame::datePatterns()
+{
+    const QDateTime when(QDate(2024, 3, 15), QTime(12, 30, 45), Qt::LocalTime);
+    QCOMPARE(Formato::minuto(when), QStringLiteral("202403151230"));
+    QCOMPARE(Formato::dia(when), QStringLiteral("20240315"));
+}
+
+void TestFrame::realSurvivesANewProcess()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+    {
+        Preferencias first(path);
+        first.setDouble(QStringLiteral("tasa_IVA"), 0.16);
+        first.setString(QStringLiteral("host"), QStringLiteral("10.0.0.5:8080"));
+        first.setString(QStringLiteral("servidor"), QStringLiteral("SQLSRV\n"));
+        first.sync();
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path()); // drop any cache
+    Preferencias second(path);
+    QCOMPARE(second.getDouble(QStringLiteral("tasa_IVA")).value(), 0.16);
+    QCOMPARE(second.getString(QStringLiteral("servidor")).value(), QStringLiteral("SQLSRV\n"));
+    QCOMPARE(second.getString(QStringLiteral("host")).value(), QStringLiteral("10.0.0.5:8080"));
+    QVERIFY(!second.getDouble(QStringLiteral("nada")).has_value());
+}
+
+void TestFrame::foldersUnderRoot()
+{
+    const DriveFolders folders(QStringLiteral("/tmp/kroot"));
+    QCOMPARE(folders.fondavista(), QStringLiteral("/tmp/kroot/Fondavista"));
+    QCOMPARE(folders.imagenesPlatillos(), QStringLiteral("/tmp/kroot/Imagenes_Platillos"));
+    QCOMPARE(folders.imagenesFamilias(), QStringLiteral("/tmp/kroot/Imagenes_Familias"));
+    QCOMPARE(folders.anunciosQuintor(), QStringLiteral("/tmp/kroot/Anuncios_Quintor"));
+}
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"
