@@ -1,0 +1,140 @@
+// Catalogue conversion: a 5,000-dish "consulta_articulos" answer turned into records, against the
+// bare JSON parse of the same text; and the cache write and read of the same lists.
+#include "backend/charset.h"
+#include "backend/databaseprovider.h"
+#include "platform/preferencias.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kDishes = 5000;
+constexpr int kFamilies = 300;
+
+std::string numbered(const char *prefix, int n, const char *suffix = "")
+{
+    std::string s(prefix);
+    s.append(std::to_string(n));
+    s.append(suffix);
+    return s;
+}
+
+const QByteArray &answerBytes()
+{
+    static const QByteArray bytes = [] {
+        Json answer = Json::object();
+        Json familiasJson = Json::array();
+        for (int f = 0; f < kFamilies; ++f)
+            familiasJson.push_back({{"familia", numbered("F", f)},
+                                    {"nombre_familia", numbered("Familia número ", f)},
+                                    {"archivo_imagen", numbered("FAM", f, ".png")}});
+        Json articulosJson = Json::array();
+        for (int a = 0; a < kDishes; ++a)
+            articulosJson.push_back({{"articulo", numbered("A", a, "  ")},
+                                     {"nombre_articulo", numbered("Platillo de la casa con jalapeño ", a)},
+                                     {"familia", numbered("F", a % kFamilies)},
+                                     {"archivo_imagen", numbered("A", a, ".png")},
+                                     {"ubicacion_URL", nullptr},
+                                     {"precio", a % 3 == 0 ? Json(numbered("", 45 + a % 100, ".50"))
+                                                           : Json(45.5 + a % 100)},
+                                     {"clave_articulo", a},
+                                     {"numero_salsas", a % 5},
+                                     {"lleva_extras", a % 2}});
+        answer["familias"] = familiasJson;
+        answer["articulos"] = articulosJson;
+        answer["tasa_IVA"] = 0.16;
+        const std::string text = answer.dump(-1, ' ', false);
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    }();
+    return bytes;
+}
+
+void BareParse(benchmark::State &state)
+{
+    const std::string text = answerBytes().toStdString();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Json::parse(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void ParseAndFromJson(benchmark::State &state)
+{
+    const std::string text = answerBytes().toStdString();
+    for (auto _ : state) {
+        const Json answer = Json::parse(text);
+        ArticlesAnswer result;
+        result.familiasLista = DatabaseProvider::parseFamilias(answer);
+        result.articulosLista = DatabaseProvider::parseArticulos(answer);
+        result.tasaIVA = DatabaseProvider::parseTasa_IVA(answer);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+// The whole path of an answer in the kiosk: bytes decoded by their charset, parsed, converted.
+void AnswerBytesToRecords(benchmark::State &state)
+{
+    const QByteArray bytes = answerBytes();
+    for (auto _ : state) {
+        const QString text = Charset::decodeAnswer(bytes, "application/json; charset=utf-8");
+        const Json answer = DatabaseProvider::decodeObject(text);
+        benchmark::DoNotOptimize(DatabaseProvider::parseArticulos(answer));
+        benchmark::DoNotOptimize(DatabaseProvider::parseFamilias(answer));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void CacheWrite(benchmark::State &state)
+{
+    const Json answer = Json::parse(answerBytes().toStdString());
+    const auto articulosLista = DatabaseProvider::parseArticulos(answer);
+    const auto familiasLista = DatabaseProvider::parseFamilias(answer);
+    QTemporaryDir dir;
+    Preferencias prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    for (auto _ : state) {
+        prefs.setString(QStringLiteral("articulosLista"),
+                        QString::fromStdString(Catalogo::toJsonText(articulosLista)));
+        prefs.setString(QStringLiteral("familiasLista"),
+                        QString::fromStdString(Catalogo::toJsonText(familiasLista)));
+        prefs.sync();
+    }
+}
+
+void CacheRead(benchmark::State &state)
+{
+    const Json answer = Json::parse(answerBytes().toStdString());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+    {
+        Preferencias prefs(path);
+        prefs.setString(QStringLiteral("articulosLista"),
+                        QString::fromStdString(Catalogo::toJsonText(DatabaseProvider::parseArticulos(answer))));
+        prefs.sync();
+    }
+    for (auto _ : state) {
+        Preferencias prefs(path); // a fresh store reads the file as the next start would
+        const QString text = prefs.getString(QStringLiteral("articulosLista")).value_or(QString());
+        benchmark::DoNotOptimize(
+            Catalogo::fromJsonArray<articulos>(Json::parse(text.toStdString()), "articulos"));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAndFromJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnswerBytesToRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
