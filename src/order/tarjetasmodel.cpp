@@ -1,0 +1,42 @@
+#include "tarjetasmodel.h"
+
+#include <QUrl>
+
+TarjetasModel::TarjetasModel(Contar contar, Leer leer, QObject *parent)
+    : QAbstractListModel(parent), m_contar(std::move(contar)), m_leer(std::move(leer))
+{
+}
+
+int TarjetasModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_contar());
+}
+
+QVariant TarjetasModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Tarjeta t = m_leer(index.row());
+    const bool conFoto = t.ubicacion_imagen && !t.ubicacion_imagen->isEmpty();
+    switch (role) {
+    case NombreRole: return t.nombre.value_or(QString()).trimmed();
+    case ImagenRole:
+        return conFoto ? QUrl::fromLocalFile(*t.ubicacion_imagen).toString()
+                       : QString::fromLatin1(kLogo);
+    case ConFotoRole: return conFoto;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> TarjetasModel::roleNames() const
+{
+    return {{NombreRole, "nombre"}, {ImagenRole, "imagen"}, {ConFotoRole, "conFoto"}};
+}
+
+void TarjetasModel::recargar(const std::function<void()> &cambio)
+{
+    beginResetModel();
+    cambio();
+    endResetModel();
+    emit countChanged();
+}

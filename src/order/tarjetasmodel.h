@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+/// Cards with a name and a photo (families on tab 0, dishes on tab 1), read straight from the
+/// catalogue list they show, without copying it.
+class TarjetasModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the order screen")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { NombreRole = Qt::UserRole + 1, ImagenRole, ConFotoRole };
+
+    /// What a card shows: the name as given and the local photo path, when there is one.
+    struct Tarjeta {
+        std::optional<QString> nombre;
+        std::optional<QString> ubicacion_imagen;
+    };
+    using Contar = std::function<qsizetype()>;
+    using Leer = std::function<Tarjeta(qsizetype)>;
+
+    TarjetasModel(Contar contar, Leer leer, QObject *parent = nullptr);
+
+    /// The asset shown when a record has no photo.
+    static constexpr const char *kLogo = "qrc:/Kiosk/assets/images/quintor.png";
+
+    [[nodiscard]] int count() const { return rowCount(); }
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// Replaces the list behind the cards: `cambio` does it between the model's reset calls.
+    void recargar(const std::function<void()> &cambio);
+
+signals:
+    void countChanged();
+
+private:
+    Contar m_contar;
+    Leer m_leer;
+};
