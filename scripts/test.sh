@@ -9,3 +9,10 @@ BUILD_DIR=${KIOSK_BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIOSK_BUILD_TESTS=ON
 cmake --build "$BUILD_DIR"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
+
+# Fuzzing regression: every libFuzzer target for 30 s on its seed corpus (set KIOSK_FUZZ_SECONDS=0
+# to skip it on a quick local run).
+FUZZ_SECONDS=${KIOSK_FUZZ_SECONDS:-30}
+if [ "$FUZZ_SECONDS" != "0" ]; then
+  bash scripts/fuzz.sh "$FUZZ_SECONDS"
+fi

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, address and undefined-behaviour sanitizers) and runs each
+# one for the given number of seconds (default 30) on its seed corpus in fuzz/corpus/<target>.
+# New inputs found go to build/fuzz/corpus/<target>; crashes to build/fuzz/artifacts/.
+#   bash scripts/fuzz.sh [seconds] [target-name-filter]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_PER_TARGET=${1:-30}
+FILTER=${2:-}
+BUILD_DIR=${KIOSK_FUZZ_BUILD_DIR:-build/fuzz}
+
+scripts/install-deps.sh
+CXX=clang++ cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$BUILD_DIR"
+
+mkdir -p "$BUILD_DIR/artifacts"
+status=0
+for bin in "$BUILD_DIR"/fuzz_*; do
+  [ -x "$bin" ] || continue
+  name=$(basename "$bin")
+  target=${name#fuzz_}
+  if [ -n "$FILTER" ] && [[ "$target" != *"$FILTER"* ]]; then continue; fi
+  seeds="fuzz/corpus/$target"
+  work="$BUILD_DIR/corpus/$target"
+  mkdir -p "$work"
+  echo "== $name: ${SECONDS_PER_TARGET}s"
+  if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
+        -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/artifacts/$name-" -print_final_stats=1 \
+        "$work" "$seeds" 2>"$BUILD_DIR/$name.log"; then
+    echo "!! $name failed; see $BUILD_DIR/$name.log"
+    tail -n 30 "$BUILD_DIR/$name.log"
+    status=1
+  fi
+  grep -E '^stat::number_of_executed_units' "$BUILD_DIR/$name.log" | sed "s/^/   /" || true
+done
+exit $status
