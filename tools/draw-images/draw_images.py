@@ -20,7 +20,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from kit import (REPO, Layer, arc_pts, mix, path, rgba, rotate_pts, save_gif,  # noqa: E402
+from kit import (REPO, Layer, arc_pts, mix, path, rotate_pts, save_gif,  # noqa: E402
                  save_jpg, save_png)
 
 OUT = os.path.join(REPO, "assets", "images")
@@ -363,7 +363,7 @@ def hand(L, x, y, k=1.0, press=0.0):
     edge_col = "#C9C9C9"
     parts = []
     # cuff of the sleeve
-    parts.append((rr(-20, 150, 62, 178, 6), lin(P(0, 150), P(0, 178), "#FFFFFF", "#DADADA")))
+    parts.append((rr(-18, 148, 60, 170, 6), lin(P(0, 148), P(0, 170), "#FFFFFF", "#E2E2E2")))
     # palm and back of the hand
     palm = L.poly([P(px, py) for px, py in path(
         (-14, 70), (-18, 96), ((-22, 126), (-10, 152), (16, 156)), (44, 156),
@@ -389,24 +389,24 @@ def hand(L, x, y, k=1.0, press=0.0):
 
 def draw_toque():
     """A hand that taps, with a ripple at the fingertip; white on the red touch prompt."""
-    size = 100
+    wide, size = 80, 100
     frames, durations = [], []
     # finger height above the touch point per frame, and ripple radius/opacity
     lifts = [12, 9, 5, 1, 0, 0, 2, 6, 10, 12, 12, 12]
     for i, lift in enumerate(lifts):
-        L = Layer(size, size, 6)
-        tip_x, tip_y = 47, 25
+        L = Layer(wide, size, 6)
+        tip_x, tip_y = 37, 21
         # ripple after the touch
         if 4 <= i <= 9:
             t = (i - 4) / 5
-            rr = 8 + 15 * t
+            rr = 8 + 12 * t
             op = 0.95 * (1 - t) ** 0.8
             ring = L.minus(L.ellipse(tip_x, tip_y, rr), L.ellipse(tip_x, tip_y, rr - 3.2))
             L.paint(ring, "#FFFFFF", op)
         if 3 <= i <= 6:
             L.paint(L.ellipse(tip_x, tip_y, 5.5), "#FFFFFF", 0.55 if i in (4, 5) else 0.3)
-        k = 0.37 - 0.015 * (1 - lift / 12)
-        hand(L, tip_x, tip_y - 2 + lift * 0.6, k)
+        k = 0.42 - 0.015 * (1 - lift / 12)
+        hand(L, tip_x, tip_y - 2 + lift * 0.5, k)
         frames.append(L.result())
         durations.append(90 if lift else 110)
     save_gif(frames, os.path.join(OUT, "toque.gif"), RED, durations)
@@ -573,7 +573,6 @@ def draw_comida():
     L.paint(tray, lin((0, 282), (0, 468), "#D8281C", RED, "#B01010"))
     inner = L.grow(tray, -14)
     L.paint(inner, lin((0, 282), (0, 468), "#B51212", "#D22A1E"))
-    L.paint(L.grow(inner, -4), lin((0, 282), (0, 468), "#F08A70", "#FFB08A"), 0.0)
     # tray liner paper
     liner = L.poly([(170, 300), (470, 300), (520, 448), (120, 448)])
     L.paint(liner, lin((0, 300), (0, 448), "#FFF6E6", "#FCE9CC"))
@@ -775,9 +774,8 @@ def glass(L, cx, base_y, h, w, drink=("#D6305A", "#8E0E2E")):
     L.paint(liquid, lin((cx - w / 2, 0), (cx + w / 2, 0), drink[0], drink[1]))
     L.paint(L.inter(L.ellipse(cx, top + h * 0.12, w * 0.48, w * 0.08), body), mix(drink[0], "#FFFFFF", 0.3))
     for dx, dy, a in ((-0.18, 0.2, 12), (0.12, 0.3, -8), (-0.05, 0.45, 20)):
-        ice = L.poly(rotate_pts([(-1, -1), (1, -1), (1, 1), (-1, 1)], a))
-        ice = L.rrect(0, 0, 1, 1, 0) if False else L.poly([(cx + dx * w + px * w * 0.1, top + dy * h + py * w * 0.1)
-                                                          for px, py in rotate_pts([(-1, -1), (1, -1), (1, 1), (-1, 1)], a)])
+        ice = L.poly([(cx + dx * w + px * w * 0.1, top + dy * h + py * w * 0.1)
+                      for px, py in rotate_pts([(-1, -1), (1, -1), (1, 1), (-1, 1)], a)])
         L.paint(L.inter(ice, liquid), "#FFFFFF", 0.35)
     L.paint(L.inter(body, L.rrect(cx - w * 0.38, top + 8, cx - w * 0.3, base_y - 12, 4)), "#FFFFFF", 0.55)
     L.paint(L.minus(L.grow(body, 2), body), "#FFFFFF", 0.7)
