@@ -1,0 +1,176 @@
+#include "apihandler.h"
+
+#include "database.h"
+#include "kitchenpage.h"
+#include "ordertext.h"
+#include "photolist.h"
+#include "photostore.h"
+#include "serverlog.h"
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+Q_LOGGING_CATEGORY(lcServer, "kiosk.server", QtInfoMsg)
+
+namespace {
+
+QByteArray dump(const Json &json)
+{
+    return QByteArray::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+ApiReply ok(const Json &json) { return {200, dump(json)}; }
+
+ApiReply serverError(const QString &reason)
+{
+    qCCritical(lcServer).noquote() << "database error:" << reason;
+    return {500, dump(Json{{"error", "database error"}})};
+}
+
+/// At most `max` characters of an outside text, control characters replaced, for the log.
+QString printable(const QString &text, qsizetype max = 40)
+{
+    QString out = text.left(max);
+    for (QChar &c : out)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return out;
+}
+
+/// A member that must be a JSON string; nothing when missing or of another type.
+std::optional<QString> stringMember(const Json &object, const char *name)
+{
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+} // namespace
+
+ApiHandler::ApiHandler(Database &db, PhotoStore &photos) : m_db(db), m_photos(photos) {}
+
+ApiReply ApiHandler::badRequest(const QString &reason)
+{
+    return {400, dump(Json{{"error", reason.toStdString()}})};
+}
+
+ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
+{
+    const auto refuse = [&cliente](const QString &reason) {
+        qCWarning(lcServer).noquote() << cliente << "request refused:" << reason;
+        return badRequest(reason);
+    };
+    if (body.size() > kMaxBody)
+        return refuse(QStringLiteral("body larger than 1 MiB"));
+    const Json request = Json::parse(body.cbegin(), body.cend(), nullptr, false);
+    if (request.is_discarded())
+        return refuse(QStringLiteral("body is not valid JSON"));
+    if (!request.is_object())
+        return refuse(QStringLiteral("body is not a JSON object"));
+    const auto action = stringMember(request, "action");
+    if (!action)
+        return refuse(QStringLiteral("\"action\" must be a string"));
+
+    // "db_host" names the database the kiosk was configured with. It is recorded, never obeyed:
+    // this server only ever uses the database it was started with.
+    QString dbHost;
+    if (const auto it = request.find("db_host"); it != request.end() && !it->is_null()) {
+        if (!it->is_string())
+            return refuse(QStringLiteral("\"db_host\" must be a string or null"));
+        dbHost = QString::fromStdString(it->get<std::string>());
+    }
+    if (m_dbHosts.value(cliente, QStringLiteral("\x01")) != dbHost) {
+        m_dbHosts.insert(cliente, dbHost);
+        qCInfo(lcServer).noquote() << cliente << "names database" << (dbHost.isNull() ? QStringLiteral("(none)") : printable(dbHost))
+                                   << "- recorded only; this server uses its own database";
+    }
+
+    if (action->isEmpty())
+        return {200, {}};
+    if (*action == QLatin1String("consulta_articulos"))
+        return ok(Json{{"familias", m_db.familias()},
+                       {"articulos", m_db.articulos()},
+                       {"tasa_IVA", m_db.tasaIVA()}});
+    if (*action == QLatin1String("consulta_extras"))
+        return ok(Json{{"extras", m_db.extras()}});
+    if (*action == QLatin1String("consulta_salsas"))
+        return ok(Json{{"salsas", m_db.salsas()}});
+    if (*action == QLatin1String("consulta_picores"))
+        return ok(Json{{"picores", m_db.picores()}});
+
+    const bool articulos = *action == QLatin1String("compara_imagenes_articulos");
+    if (articulos || *action == QLatin1String("compara_imagenes_familias")) {
+        const auto archivos = stringMember(request, "archivos");
+        if (!archivos)
+            return refuse(QStringLiteral("\"archivos\" must be a string"));
+        QList<PhotoList::Entrada> entradas;
+        QString error;
+        if (!PhotoList::parse(*archivos, entradas, error))
+            return refuse(QStringLiteral("bad photo list: ") + error);
+        const auto tipo = articulos ? PhotoStore::Tipo::Articulo : PhotoStore::Tipo::Familia;
+        Json imagenes = Json::array();
+        for (const auto &f : PhotoList::porEnviar(m_photos.fotos(tipo), entradas)) {
+            const Json nombre = f.nombre.toStdString();
+            imagenes.push_back({{"foto", f.foto},
+                                {"articulo", articulos ? nombre : Json(nullptr)},
+                                {"familia", articulos ? Json(nullptr) : nombre},
+                                {"extension", f.extension.toStdString()}});
+        }
+        qCInfo(lcServer).noquote() << cliente << "holds" << entradas.size()
+                                   << (articulos ? "dish" : "family") << "photos; sending"
+                                   << imagenes.size();
+        return ok(Json{{"imagenes", imagenes}});
+    }
+
+    if (*action == QLatin1String("carga_imagen")) {
+        const auto it = request.find("foto");
+        if (it == request.end() || !it->is_number_integer())
+            return refuse(QStringLiteral("\"foto\" must be an integer"));
+        const auto bytes = m_photos.contenido(it->get<qint64>());
+        if (!bytes)
+            return ok(Json(nullptr));
+        return ok(Json(bytes->toBase64().toStdString()));
+    }
+
+    if (*action == QLatin1String("guarda_proceso")) {
+        const auto detalles = stringMember(request, "detalles");
+        if (!detalles)
+            return refuse(QStringLiteral("\"detalles\" must be a string"));
+        QList<OrderText::LineaProceso> lineas;
+        QString error;
+        if (!OrderText::parseProceso(*detalles, lineas, error))
+            return refuse(QStringLiteral("bad order in progress: ") + error);
+        if (!m_db.guardaProceso(cliente, *detalles, error))
+            return serverError(error);
+        return ok(Json{{"guardado", true}});
+    }
+
+    if (*action == QLatin1String("elimina_proceso")) {
+        QString error;
+        if (!m_db.eliminaProceso(cliente, error))
+            return serverError(error);
+        return ok(Json{{"eliminado", true}});
+    }
+
+    if (*action == QLatin1String("guarda_comanda")) {
+        const auto detalles = stringMember(request, "detalles");
+        if (!detalles)
+            return refuse(QStringLiteral("\"detalles\" must be a string"));
+        QList<OrderText::LineaFinal> lineas;
+        QString error;
+        if (!OrderText::parseFinal(*detalles, lineas, error))
+            return refuse(QStringLiteral("bad order: ") + error);
+        if (lineas.isEmpty())
+            return refuse(QStringLiteral("bad order: no lines"));
+        const auto pedido = m_db.guardaComanda(lineas, *detalles, cliente, dbHost, error);
+        if (!pedido)
+            return serverError(error);
+        qCInfo(lcServer).noquote() << cliente << "order" << *pedido << "stored:" << lineas.size()
+                                   << "lines, total" << KitchenPage::dinero(OrderText::importe(lineas));
+        return ok(Json{{"pedido", std::to_string(*pedido)}});
+    }
+
+    return refuse(QStringLiteral("unknown action \"%1\"").arg(printable(*action)));
+}

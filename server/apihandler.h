@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+class Database;
+class PhotoStore;
+
+/// The answer to one request of the server script.
+struct ApiReply {
+    int status = 200;
+    QByteArray body; ///< JSON text, or empty for the connection test
+};
+
+/// The restaurant's server script: tells the actions apart by the body's "action" member and
+/// answers each one. Bad input gets status 400 with {"error": "..."} and changes nothing.
+class ApiHandler {
+public:
+    /// Bodies larger than this are refused without being read as JSON.
+    static constexpr qsizetype kMaxBody = 1024 * 1024;
+
+    ApiHandler(Database &db, PhotoStore &photos);
+
+    /// Answers one request body sent by the client at `cliente` (its network address).
+    ApiReply handle(const QByteArray &body, const QString &cliente);
+
+    /// The reply for a refused request, also used by the HTTP layer.
+    static ApiReply badRequest(const QString &reason);
+
+private:
+    Database &m_db;
+    PhotoStore &m_photos;
+    QHash<QString, QString> m_dbHosts; ///< the last "db_host" each client sent, for the log
+};

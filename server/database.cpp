@@ -1,0 +1,555 @@
+#include "database.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+const char *const kSchema[] = {
+    "CREATE TABLE ajustes (clave TEXT PRIMARY KEY, valor TEXT NOT NULL)",
+    "CREATE TABLE familias (familia TEXT PRIMARY KEY, nombre_familia TEXT NOT NULL,"
+    " archivo_imagen TEXT, orden INTEGER NOT NULL)",
+    "CREATE TABLE articulos (clave_articulo INTEGER PRIMARY KEY, articulo TEXT NOT NULL UNIQUE,"
+    " nombre_articulo TEXT NOT NULL, familia TEXT NOT NULL REFERENCES familias(familia),"
+    " archivo_imagen TEXT, ubicacion_URL TEXT, precio REAL NOT NULL,"
+    " numero_salsas INTEGER NOT NULL, lleva_extras INTEGER NOT NULL, orden INTEGER NOT NULL)",
+    "CREATE TABLE picores (picor INTEGER PRIMARY KEY, nombre_picor TEXT NOT NULL,"
+    " color_hex TEXT NOT NULL)",
+    "CREATE TABLE salsas (salsa INTEGER PRIMARY KEY, picor INTEGER NOT NULL REFERENCES picores(picor),"
+    " nombre_salsa TEXT NOT NULL, clave TEXT NOT NULL)",
+    "CREATE TABLE extras (platillo_extra INTEGER PRIMARY KEY, articulo TEXT NOT NULL UNIQUE,"
+    " nombre_articulo TEXT NOT NULL, precio REAL NOT NULL, es_salsa INTEGER NOT NULL)",
+    "CREATE TABLE extras_platillo (articulo_platillo INTEGER NOT NULL"
+    " REFERENCES articulos(clave_articulo), platillo_extra INTEGER NOT NULL"
+    " REFERENCES extras(platillo_extra), limite INTEGER NOT NULL, orden INTEGER NOT NULL,"
+    " PRIMARY KEY (articulo_platillo, platillo_extra))",
+    "CREATE TABLE fotos (foto INTEGER PRIMARY KEY AUTOINCREMENT, tipo TEXT NOT NULL,"
+    " nombre TEXT NOT NULL, extension TEXT NOT NULL, UNIQUE (tipo, nombre, extension))",
+    "CREATE TABLE pedidos (pedido INTEGER PRIMARY KEY AUTOINCREMENT, fecha TEXT NOT NULL,"
+    " cliente TEXT NOT NULL, db_host TEXT, detalles TEXT NOT NULL, total REAL NOT NULL)",
+    "CREATE TABLE pedido_lineas (pedido INTEGER NOT NULL REFERENCES pedidos(pedido),"
+    " renglon INTEGER NOT NULL, articulo TEXT NOT NULL, nombre_articulo TEXT NOT NULL,"
+    " cantidad INTEGER NOT NULL, precio REAL NOT NULL, salsas TEXT NOT NULL,"
+    " PRIMARY KEY (pedido, renglon))",
+    "CREATE TABLE pedido_extras (pedido INTEGER NOT NULL REFERENCES pedidos(pedido),"
+    " renglon INTEGER NOT NULL, posicion INTEGER NOT NULL, articulo TEXT NOT NULL,"
+    " nombre_articulo TEXT NOT NULL, cantidad INTEGER NOT NULL, precio REAL NOT NULL,"
+    " salsas TEXT NOT NULL, PRIMARY KEY (pedido, renglon, posicion))",
+    "CREATE TABLE procesos (cliente TEXT PRIMARY KEY, detalles TEXT NOT NULL,"
+    " actualizado TEXT NOT NULL)",
+};
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("kiosk-server-%1").arg(++counter);
+}
+
+Database::Json text(const QVariant &v)
+{
+    if (v.isNull())
+        return nullptr;
+    return v.toString().toStdString();
+}
+
+Database::Json integer(const QVariant &v)
+{
+    if (v.isNull())
+        return nullptr;
+    return v.toLongLong();
+}
+
+QString nowUtc() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+/// Undoes an open transaction unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase &db) : m_db(db) { m_open = m_db.transaction(); }
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.rollback();
+    }
+    [[nodiscard]] bool started() const { return m_open; }
+    bool commit()
+    {
+        m_open = !m_db.commit();
+        return !m_open;
+    }
+
+private:
+    QSqlDatabase &m_db;
+    bool m_open = false;
+};
+
+bool run(QSqlQuery &q, QString &error)
+{
+    if (q.exec())
+        return true;
+    error = q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+Database::Database() : m_connection(nextConnectionName()) {}
+
+Database::~Database() { close(); }
+
+void Database::close()
+{
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool Database::exec(const QString &sql, QString &error)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(sql))
+        return true;
+    error = q.lastError().text() + QStringLiteral(" (") + sql.left(60) + QLatin1Char(')');
+    return false;
+}
+
+bool Database::open(const QString &file, QString &error)
+{
+    close();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(file);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open()) {
+        error = m_db.lastError().text();
+        close();
+        return false;
+    }
+    // WAL keeps readers (the kitchen page) from blocking writers; FULL makes every stored order
+    // survive a power cut once its number has been answered.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), error) ||
+        !exec(QStringLiteral("PRAGMA synchronous=FULL"), error) ||
+        !exec(QStringLiteral("PRAGMA foreign_keys=ON"), error) || !creaEsquema(error)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::creaEsquema(QString &error)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        error = q.lastError().text();
+        return false;
+    }
+    const int version = q.value(0).toInt();
+    if (version == kSchemaVersion)
+        return true;
+    if (version != 0) {
+        error = QStringLiteral("database schema version %1 is not supported (expected %2)")
+                    .arg(version)
+                    .arg(kSchemaVersion);
+        return false;
+    }
+    Transaction t(m_db);
+    for (const char *sql : kSchema)
+        if (!exec(QString::fromLatin1(sql), error))
+            return false;
+    if (!exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error))
+        return false;
+    if (!t.commit()) {
+        error = m_db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Database::catalogoVacio()
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM articulos")) && q.next() &&
+           q.value(0).toLongLong() == 0;
+}
+
+bool Database::cargaMenu(const SampleMenu::Menu &menu, QString &error)
+{
+    Transaction t(m_db);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO familias VALUES (?, ?, ?, ?)"));
+    int orden = 0;
+    for (const auto &f : menu.familias) {
+        q.addBindValue(f.familia);
+        q.addBindValue(f.nombre_familia);
+        q.addBindValue(f.familia + QLatin1Char('.') + SampleMenu::kExtension);
+        q.addBindValue(orden++);
+        if (!run(q, error))
+            return false;
+    }
+    q.prepare(QStringLiteral("INSERT INTO articulos VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?)"));
+    QSqlQuery qe(m_db);
+    qe.prepare(QStringLiteral("INSERT INTO extras_platillo VALUES (?, ?, ?, ?)"));
+    orden = 0;
+    for (const auto &a : menu.articulos) {
+        q.addBindValue(a.clave_articulo);
+        q.addBindValue(a.articulo);
+        q.addBindValue(a.nombre_articulo);
+        q.addBindValue(a.familia);
+        q.addBindValue(a.articulo + QLatin1Char('.') + SampleMenu::kExtension);
+        q.addBindValue(a.precio);
+        q.addBindValue(a.numero_salsas);
+        q.addBindValue(a.lleva_extras);
+        q.addBindValue(orden++);
+        if (!run(q, error))
+            return false;
+    }
+    q.prepare(QStringLiteral("INSERT INTO picores VALUES (?, ?, ?)"));
+    for (const auto &p : menu.picores) {
+        q.addBindValue(p.picor);
+        q.addBindValue(p.nombre_picor);
+        q.addBindValue(p.color_hex);
+        if (!run(q, error))
+            return false;
+    }
+    q.prepare(QStringLiteral("INSERT INTO salsas VALUES (?, ?, ?, ?)"));
+    for (const auto &s : menu.salsas) {
+        q.addBindValue(s.salsa);
+        q.addBindValue(s.picor);
+        q.addBindValue(s.nombre_salsa);
+        q.addBindValue(s.clave);
+        if (!run(q, error))
+            return false;
+    }
+    q.prepare(QStringLiteral("INSERT INTO extras VALUES (?, ?, ?, ?, ?)"));
+    for (const auto &e : menu.extras) {
+        q.addBindValue(e.platillo_extra);
+        q.addBindValue(e.articulo);
+        q.addBindValue(e.nombre_articulo);
+        q.addBindValue(e.precio);
+        q.addBindValue(e.es_salsa);
+        if (!run(q, error))
+            return false;
+    }
+    orden = 0;
+    for (const auto &a : menu.articulos) {
+        for (const auto &o : a.extras) {
+            qe.addBindValue(a.clave_articulo);
+            qe.addBindValue(o.platillo_extra);
+            qe.addBindValue(o.limite);
+            qe.addBindValue(orden++);
+            if (!run(qe, error))
+                return false;
+        }
+    }
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('tasa_IVA', ?)"));
+    q.addBindValue(QString::number(menu.tasa_IVA));
+    if (!run(q, error))
+        return false;
+    if (!t.commit()) {
+        error = m_db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+Database::Json Database::familias()
+{
+    Json out = Json::array();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral(
+        "SELECT familia, nombre_familia, archivo_imagen FROM familias ORDER BY orden, familia"));
+    while (q.next())
+        out.push_back({{"familia", text(q.value(0))},
+                       {"nombre_familia", text(q.value(1))},
+                       {"archivo_imagen", text(q.value(2))}});
+    return out;
+}
+
+Database::Json Database::articulos()
+{
+    Json out = Json::array();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
+                          " precio, clave_articulo, numero_salsas, lleva_extras FROM articulos"
+                          " ORDER BY orden, clave_articulo"));
+    while (q.next())
+        out.push_back({{"articulo", text(q.value(0))},
+                       {"nombre_articulo", text(q.value(1))},
+                       {"familia", text(q.value(2))},
+                       {"archivo_imagen", text(q.value(3))},
+                       {"ubicacion_URL", text(q.value(4))},
+                       {"precio", q.value(5).toDouble()},
+                       {"clave_articulo", integer(q.value(6))},
+                       {"numero_salsas", integer(q.value(7))},
+                       {"lleva_extras", integer(q.value(8))}});
+    return out;
+}
+
+Database::Json Database::extras()
+{
+    Json out = Json::array();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral(
+        "SELECT p.articulo_platillo, p.platillo_extra, p.limite, e.es_salsa, e.precio, e.articulo,"
+        " e.nombre_articulo FROM extras_platillo p JOIN extras e USING (platillo_extra)"
+        " ORDER BY p.orden"));
+    while (q.next())
+        out.push_back({{"articulo_platillo", integer(q.value(0))},
+                       {"platillo_extra", integer(q.value(1))},
+                       {"limite", integer(q.value(2))},
+                       {"es_salsa", integer(q.value(3))},
+                       {"precio", q.value(4).toDouble()},
+                       {"articulo", text(q.value(5))},
+                       {"nombre_articulo", text(q.value(6))}});
+    return out;
+}
+
+Database::Json Database::salsas()
+{
+    Json out = Json::array();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("SELECT salsa, picor, nombre_salsa, clave FROM salsas ORDER BY salsa"));
+    while (q.next())
+        out.push_back({{"salsa", integer(q.value(0))},
+                       {"picor", integer(q.value(1))},
+                       {"nombre_salsa", text(q.value(2))},
+                       {"clave", text(q.value(3))}});
+    return out;
+}
+
+Database::Json Database::picores()
+{
+    Json out = Json::array();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("SELECT picor, color_hex, nombre_picor FROM picores ORDER BY picor"));
+    while (q.next())
+        out.push_back({{"picor", integer(q.value(0))},
+                       {"color_hex", text(q.value(1))},
+                       {"nombre_picor", text(q.value(2))}});
+    return out;
+}
+
+double Database::tasaIVA()
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'tasa_IVA'"));
+    return q.next() ? q.value(0).toString().toDouble() : 0.0;
+}
+
+QString Database::nombresSalsas(const QList<qint64> &ids)
+{
+    QList<qint64> orden;
+    QHash<qint64, int> porciones;
+    for (qint64 id : ids) {
+        if (!porciones.contains(id))
+            orden.append(id);
+        ++porciones[id];
+    }
+    QStringList partes;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT nombre_salsa FROM salsas WHERE salsa = ?"));
+    for (qint64 id : orden) {
+        q.addBindValue(id);
+        QString nombre = QStringLiteral("Salsa %1").arg(id);
+        if (q.exec() && q.next())
+            nombre = q.value(0).toString().trimmed();
+        const int n = porciones.value(id);
+        partes.append(n > 1 ? nombre + QStringLiteral(" \u00D7%1").arg(n) : nombre);
+    }
+    QString out = partes.join(QStringLiteral(", "));
+    if (out.isNull())
+        out = QStringLiteral(""); // stored as an empty text, not as NULL
+    return out;
+}
+
+std::optional<qint64> Database::guardaComanda(const QList<OrderText::LineaFinal> &lineas,
+                                              const QString &detalles, const QString &cliente,
+                                              const QString &dbHost, QString &error)
+{
+    const double total = OrderText::importe(lineas);
+    Transaction t(m_db);
+    if (!t.started()) {
+        error = m_db.lastError().text();
+        return std::nullopt;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO pedidos (fecha, cliente, db_host, detalles, total) VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(nowUtc());
+    q.addBindValue(cliente);
+    q.addBindValue(dbHost.isNull() ? QVariant() : QVariant(dbHost));
+    q.addBindValue(detalles);
+    q.addBindValue(total);
+    if (!run(q, error))
+        return std::nullopt;
+    const qint64 pedido = q.lastInsertId().toLongLong();
+
+    QSqlQuery nombre(m_db);
+    nombre.prepare(QStringLiteral("SELECT nombre_articulo FROM articulos WHERE articulo = ?"));
+    QSqlQuery nombreExtra(m_db);
+    nombreExtra.prepare(QStringLiteral("SELECT nombre_articulo FROM extras WHERE articulo = ?"));
+    const auto nombreDe = [](QSqlQuery &query, const QString &codigo) {
+        query.addBindValue(codigo);
+        return query.exec() && query.next() ? query.value(0).toString().trimmed() : codigo;
+    };
+    QSqlQuery linea(m_db);
+    linea.prepare(QStringLiteral("INSERT INTO pedido_lineas VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery extra(m_db);
+    extra.prepare(QStringLiteral("INSERT INTO pedido_extras VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const auto &l = lineas[i];
+        linea.addBindValue(pedido);
+        linea.addBindValue(i);
+        linea.addBindValue(l.articulo);
+        linea.addBindValue(nombreDe(nombre, l.articulo));
+        linea.addBindValue(l.cantidad);
+        linea.addBindValue(l.precio);
+        linea.addBindValue(nombresSalsas(l.salsas));
+        if (!run(linea, error))
+            return std::nullopt;
+        for (qsizetype j = 0; j < l.extras.size(); ++j) {
+            const auto &e = l.extras[j];
+            extra.addBindValue(pedido);
+            extra.addBindValue(i);
+            extra.addBindValue(j);
+            extra.addBindValue(e.articulo);
+            extra.addBindValue(nombreDe(nombreExtra, e.articulo));
+            extra.addBindValue(e.cantidad);
+            extra.addBindValue(e.precio);
+            extra.addBindValue(nombresSalsas(e.salsas));
+            if (!run(extra, error))
+                return std::nullopt;
+        }
+    }
+    QSqlQuery borra(m_db);
+    borra.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
+    borra.addBindValue(cliente);
+    if (!run(borra, error))
+        return std::nullopt;
+    if (!t.commit()) {
+        error = m_db.lastError().text();
+        return std::nullopt;
+    }
+    return pedido;
+}
+
+bool Database::guardaProceso(const QString &cliente, const QString &detalles, QString &error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO procesos VALUES (?, ?, ?)"));
+    q.addBindValue(cliente);
+    q.addBindValue(detalles);
+    q.addBindValue(nowUtc());
+    return run(q, error);
+}
+
+bool Database::eliminaProceso(const QString &cliente, QString &error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
+    q.addBindValue(cliente);
+    return run(q, error);
+}
+
+std::optional<QString> Database::proceso(const QString &cliente)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT detalles FROM procesos WHERE cliente = ?"));
+    q.addBindValue(cliente);
+    if (q.exec() && q.next())
+        return q.value(0).toString();
+    return std::nullopt;
+}
+
+QList<PedidoCocina> Database::pedidosRecientes(int limite)
+{
+    QList<PedidoCocina> out;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "SELECT pedido, fecha, cliente, total FROM pedidos ORDER BY pedido DESC LIMIT ?"));
+    q.addBindValue(limite);
+    if (!q.exec())
+        return out;
+    QSqlQuery lineas(m_db);
+    lineas.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas"
+                                  " FROM pedido_lineas WHERE pedido = ? ORDER BY renglon"));
+    QSqlQuery extras(m_db);
+    extras.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas"
+                                  " FROM pedido_extras WHERE pedido = ? ORDER BY renglon, posicion"));
+    while (q.next()) {
+        PedidoCocina p;
+        p.pedido = q.value(0).toLongLong();
+        p.fecha = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs).toLocalTime();
+        p.cliente = q.value(2).toString();
+        p.total = q.value(3).toDouble();
+        lineas.addBindValue(p.pedido);
+        lineas.exec();
+        while (lineas.next())
+            p.lineas.append({lineas.value(1).toLongLong(), lineas.value(2).toString(),
+                             lineas.value(3).toDouble(), lineas.value(4).toString(), {}});
+        extras.addBindValue(p.pedido);
+        extras.exec();
+        while (extras.next()) {
+            const auto renglon = extras.value(0).toLongLong();
+            if (renglon >= 0 && renglon < p.lineas.size())
+                p.lineas[renglon].extras.append({extras.value(1).toLongLong(),
+                                                 extras.value(2).toString(),
+                                                 extras.value(3).toDouble(),
+                                                 extras.value(4).toString()});
+        }
+        out.append(p);
+    }
+    return out;
+}
+
+qint64 Database::cuentaPedidos()
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM pedidos")) && q.next()
+               ? q.value(0).toLongLong()
+               : -1;
+}
+
+qint64 Database::cuentaProcesos()
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM procesos")) && q.next()
+               ? q.value(0).toLongLong()
+               : -1;
+}
+
+std::optional<qint64> Database::registraFoto(const QString &tipo, const QString &nombre,
+                                             const QString &extension)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR IGNORE INTO fotos (tipo, nombre, extension) VALUES (?, ?, ?)"));
+    q.addBindValue(tipo);
+    q.addBindValue(nombre);
+    q.addBindValue(extension);
+    if (!q.exec())
+        return std::nullopt;
+    q.prepare(QStringLiteral("SELECT foto FROM fotos WHERE tipo = ? AND nombre = ? AND extension = ?"));
+    q.addBindValue(tipo);
+    q.addBindValue(nombre);
+    q.addBindValue(extension);
+    if (q.exec() && q.next())
+        return q.value(0).toLongLong();
+    return std::nullopt;
+}
+
+std::optional<FotoRegistro> Database::foto(qint64 id)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT foto, tipo, nombre, extension FROM fotos WHERE foto = ?"));
+    q.addBindValue(id);
+    if (q.exec() && q.next())
+        return FotoRegistro{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString()};
+    return std::nullopt;
+}

@@ -1,0 +1,108 @@
+#include "photostore.h"
+
+#include "database.h"
+#include "photopainter.h"
+#include "samplemenu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QStringList kExtensiones = {QStringLiteral("png"), QStringLiteral("jpg"),
+                                  QStringLiteral("jpeg"), QStringLiteral("gif")};
+
+QString tipoTexto(PhotoStore::Tipo tipo)
+{
+    return tipo == PhotoStore::Tipo::Articulo ? QStringLiteral("articulo")
+                                              : QStringLiteral("familia");
+}
+
+bool escribe(const QString &path, const Dibujo &dibujo, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !PhotoPainter::dibuja(dibujo).save(&file, "PNG") ||
+        !file.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PhotoStore::PhotoStore(Database &db, const QString &dataDir) : m_db(db), m_dir(dataDir) {}
+
+QString PhotoStore::carpeta(Tipo tipo) const
+{
+    return QDir(m_dir).filePath(tipo == Tipo::Articulo ? QStringLiteral("fotos/platillos")
+                                                       : QStringLiteral("fotos/familias"));
+}
+
+bool PhotoStore::prepara(QString &error)
+{
+    for (Tipo tipo : {Tipo::Articulo, Tipo::Familia}) {
+        if (!QDir().mkpath(carpeta(tipo))) {
+            error = QStringLiteral("cannot create %1").arg(carpeta(tipo));
+            return false;
+        }
+    }
+    return true;
+}
+
+int PhotoStore::dibujaFaltantes(const SampleMenu::Menu &menu, QString &error)
+{
+    int escritas = 0;
+    const auto dibuja = [&](Tipo tipo, const QString &nombre, const Dibujo &dibujo) {
+        const QString path =
+            QDir(carpeta(tipo)).filePath(nombre + QLatin1Char('.') + SampleMenu::kExtension);
+        if (QFileInfo::exists(path))
+            return true;
+        if (!escribe(path, dibujo, error))
+            return false;
+        ++escritas;
+        return true;
+    };
+    for (const auto &f : menu.familias)
+        if (!dibuja(Tipo::Familia, f.familia, f.dibujo))
+            return -1;
+    for (const auto &a : menu.articulos)
+        if (!dibuja(Tipo::Articulo, a.articulo, a.dibujo))
+            return -1;
+    return escritas;
+}
+
+QList<PhotoList::FotoServidor> PhotoStore::fotos(Tipo tipo)
+{
+    QList<PhotoList::FotoServidor> out;
+    const QFileInfoList files =
+        QDir(carpeta(tipo)).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo &info : files) {
+        const QString extension = info.suffix();
+        const QString nombre = info.completeBaseName();
+        if (!kExtensiones.contains(extension.toLower()) || nombre.isEmpty() ||
+            nombre.contains(QLatin1Char('.')))
+            continue; // the kiosks name photos by the part before the first "."
+        const auto id = m_db.registraFoto(tipoTexto(tipo), nombre, extension);
+        if (!id)
+            continue;
+        out.append({*id, nombre, extension, info.lastModified().toLocalTime().date()});
+    }
+    return out;
+}
+
+std::optional<QByteArray> PhotoStore::contenido(qint64 foto)
+{
+    const auto registro = m_db.foto(foto);
+    if (!registro)
+        return std::nullopt;
+    const Tipo tipo =
+        registro->tipo == QStringLiteral("familia") ? Tipo::Familia : Tipo::Articulo;
+    QFile file(QDir(carpeta(tipo)).filePath(registro->nombre + QLatin1Char('.') +
+                                            registro->extension));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}

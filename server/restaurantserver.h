@@ -1,0 +1,43 @@
+#pragma once
+
+#include "apihandler.h"
+#include "database.h"
+#include "httpfrontend.h"
+#include "photostore.h"
+
+#include <QHostAddress>
+#include <QString>
+
+#include <memory>
+
+/// How the server is started.
+struct ServerOptions {
+    QHostAddress listen = QHostAddress::LocalHost;
+    quint16 port = 8080;
+    QString dataDir; ///< database and photos
+};
+
+/// The whole reference server: opens (or creates, with the sample menu and its photos) the
+/// database in the data folder, then answers HTTP requests until destroyed.
+class RestaurantServer {
+public:
+    RestaurantServer();
+    ~RestaurantServer();
+
+    /// Starts the server; false with a reason in `error`.
+    bool start(const ServerOptions &options, QString &error);
+
+    [[nodiscard]] quint16 port() const { return m_http ? m_http->port() : 0; }
+    [[nodiscard]] Database &database() { return m_db; }
+    [[nodiscard]] QString databaseFile() const { return m_databaseFile; }
+
+    /// The file name of the database inside the data folder.
+    static QString databaseFileName() { return QStringLiteral("kiosk-server.sqlite"); }
+
+private:
+    Database m_db;
+    std::unique_ptr<PhotoStore> m_photos;
+    std::unique_ptr<ApiHandler> m_api;
+    std::unique_ptr<HttpFrontend> m_http;
+    QString m_databaseFile;
+};
