@@ -1,0 +1,228 @@
+// The catalogue: each part first from the cache in the preferences store, then from the server,
+// whose answer replaces the lists and is written back for the next start.
+#include "carouselpage.h"
+
+#include "carouselpage_partes.h"
+#include "frame/kioskservices.h"
+#include "platform/console.h"
+#include "platform/formato.h"
+
+namespace {
+
+const QString kConsultaArticulos = QStringLiteral("Error en la consulta de artículos");
+
+/// A cached list: the JSON array text of the records' JSON forms. Throws when it does not decode.
+template <class T>
+Lista<T> decodifica(const QString &texto, const QString &clave)
+{
+    return Catalogo::fromJsonArray<T>(DatabaseProvider::decodeJson(texto),
+                                      clave.toUtf8().constData());
+}
+
+template <class T>
+QString textoMemoria(const Lista<T> &lista)
+{
+    return QString::fromStdString(Catalogo::toJsonText(lista));
+}
+
+QString textoDe(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+void errorDeMemoria(const QString &clave, const std::exception &e)
+{
+    Console::print(QStringLiteral("Error al leer de memoria \"%1\"").arg(clave));
+    Console::print(textoDe(e));
+}
+
+} // namespace
+
+const CarouselPage::Parte<extras> &CarouselPage::parteExtras()
+{
+    static const Parte<extras> parte{
+        QStringLiteral("extrasLista"), &CarouselPage::m_extrasLista, &CarouselPage::m_extrasListos,
+        QStringLiteral("Lista de Extras cargados de memoria: "),
+        QStringLiteral("Error en la consulta de extras"),
+        QStringLiteral("Error en el almacenamiento de los extras"),
+        QStringLiteral("Error al cargar los extras"), &DatabaseProvider::getExtras};
+    return parte;
+}
+
+const CarouselPage::Parte<salsas> &CarouselPage::parteSalsas()
+{
+    static const Parte<salsas> parte{
+        QStringLiteral("salsasLista"), &CarouselPage::m_salsasLista, &CarouselPage::m_salsasListas,
+        QStringLiteral("Lista de Salsas cargadas de memoria: "),
+        QStringLiteral("Error en la consulta de salsas"),
+        QStringLiteral("Error en el almacenamiento de las salsas"),
+        QStringLiteral("Error al cargar las salsas"), &DatabaseProvider::getSalsas};
+    return parte;
+}
+
+const CarouselPage::Parte<picores> &CarouselPage::partePicores()
+{
+    static const Parte<picores> parte{
+        QStringLiteral("picoresLista"), &CarouselPage::m_picoresLista,
+        &CarouselPage::m_picoresListos, QStringLiteral("Lista de Picores cargados de memoria: "),
+        QStringLiteral("Error en la consulta de picores"),
+        QStringLiteral("Error en el almacenamiento de los picores"),
+        QStringLiteral("Error al cargar los picores"), &DatabaseProvider::getPicores};
+    return parte;
+}
+
+void CarouselPage::getArticulos()
+{
+    getArticulosFromMemory();
+    m_preferencias = m_services->preferencias();
+    m_services->database()->getArticles(
+        this, [this](const ArticlesAnswer &answer) { articulosRecibidos(answer); },
+        [this](const ProviderError &error) { reportaFalla(kConsultaArticulos, error); });
+}
+
+void CarouselPage::getExtras()
+{
+    cargaParte(parteExtras());
+}
+
+void CarouselPage::getSalsas()
+{
+    cargaParte(parteSalsas());
+}
+
+void CarouselPage::getPicores()
+{
+    cargaParte(partePicores());
+}
+
+void CarouselPage::getArticulosFromMemory()
+{
+    m_preferencias = m_services->preferencias();
+    std::optional<Lista<familias>> familiasMemoria;
+    std::optional<Lista<articulos>> articulosMemoria;
+    QString clave = QStringLiteral("familiasLista");
+    try {
+        if (const auto texto = m_preferencias->getString(clave))
+            familiasMemoria = decodifica<familias>(*texto, clave);
+        clave = QStringLiteral("articulosLista");
+        if (const auto texto = m_preferencias->getString(clave))
+            articulosMemoria = decodifica<articulos>(*texto, clave);
+    } catch (const std::exception &e) {
+        // A cache entry that does not decode: this part takes nothing from the cache.
+        errorDeMemoria(clave, e);
+        return;
+    }
+    actualiza([&] {
+        if (familiasMemoria) {
+            m_familiasLista = *familiasMemoria;
+            despues([this] { configuraFotosFamilias(); });
+        }
+        Console::print(QStringLiteral("Lista de Familias cargadas de memoria: ") +
+                       QString::number(m_familiasLista.size()));
+        if (articulosMemoria) {
+            m_articulosLista = *articulosMemoria;
+            despues([this] { configuraFotosArticulos(); });
+        }
+        Console::print(QStringLiteral("Lista de Articulos cargados de memoria: ") +
+                       QString::number(m_articulosLista.size()));
+        if (const auto tasa = m_preferencias->getDouble(QStringLiteral("tasa_IVA")))
+            m_tasaIVA = *tasa;
+        Console::print(QStringLiteral("Tasa IVA cargada de memoria: ") + Formato::precio(m_tasaIVA));
+        marca(m_articulosListos);
+    });
+}
+
+void CarouselPage::getExtrasFromMemory()
+{
+    deMemoria(parteExtras());
+}
+
+void CarouselPage::getSalsasFromMemory()
+{
+    deMemoria(parteSalsas());
+}
+
+void CarouselPage::getPicoresFromMemory()
+{
+    deMemoria(partePicores());
+}
+
+template <class T>
+void CarouselPage::deMemoria(const Parte<T> &parte)
+{
+    m_preferencias = m_services->preferencias();
+    if (const auto texto = m_preferencias->getString(parte.clave)) {
+        Lista<T> lista;
+        try {
+            lista = decodifica<T>(*texto, parte.clave);
+        } catch (const std::exception &e) {
+            errorDeMemoria(parte.clave, e);
+            return;
+        }
+        actualiza([&] {
+            this->*parte.lista = lista;
+            marca(this->*parte.bandera);
+        });
+    }
+    Console::print(parte.memoria + QString::number((this->*parte.lista).size()));
+}
+
+template <class T>
+void CarouselPage::cargaParte(const Parte<T> &parte)
+{
+    deMemoria(parte);
+    m_preferencias = m_services->preferencias();
+    (m_services->database()->*parte.pide)(
+        this,
+        [this, &parte](const Lista<T> &lista) {
+            actualiza([&] {
+                this->*parte.lista = lista;
+                try {
+                    // An empty answer never clears the cache.
+                    if (!lista.isEmpty())
+                        m_preferencias->setString(parte.clave, textoMemoria(lista));
+                    marca(this->*parte.bandera);
+                } catch (const std::exception &e) {
+                    Console::print(parte.almacenamiento);
+                    Console::print(textoDe(e));
+                    m_services->mensajes()->mensajeExtendido(parte.carga, textoDe(e));
+                }
+            });
+        },
+        [this, &parte](const ProviderError &error) { reportaFalla(parte.consulta, error); });
+}
+
+void CarouselPage::articulosRecibidos(const ArticlesAnswer &answer)
+{
+    actualiza([&] {
+        try {
+            m_familiasLista = answer.familiasLista;
+            m_articulosLista = answer.articulosLista;
+            m_tasaIVA = answer.tasaIVA;
+            despues([this] { comparaFotosFamilias(); });
+            despues([this] { comparaFotosArticulos(); });
+            if (!m_familiasLista.isEmpty())
+                m_preferencias->setString(QStringLiteral("familiasLista"),
+                                          textoMemoria(m_familiasLista));
+            if (!m_articulosLista.isEmpty())
+                m_preferencias->setString(QStringLiteral("articulosLista"),
+                                          textoMemoria(m_articulosLista));
+            m_preferencias->setDouble(QStringLiteral("tasa_IVA"), m_tasaIVA);
+            marca(m_articulosListos);
+        } catch (const std::exception &e) {
+            Console::print(QStringLiteral("Error en el almacenamiento de los artículos"));
+            Console::print(textoDe(e));
+            m_services->mensajes()->mensajeExtendido(QStringLiteral("Error al cargar los artículos"),
+                                                     textoDe(e));
+        }
+    });
+}
+
+void CarouselPage::reportaFalla(const QString &texto, const ProviderError &error)
+{
+    Console::print(texto);
+    Console::print(error.text);
+    Console::print(error.trace);
+    guardaError(texto, error.text);
+    m_services->mensajes()->mensajeExtendido(texto, error.text);
+}

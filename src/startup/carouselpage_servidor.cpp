@@ -1,0 +1,91 @@
+// The server address from the configuration file, and the connection test.
+#include "carouselpage.h"
+
+#include "carouselpage_partes.h"
+#include "carpetas.h"
+#include "configuracion.h"
+#include "frame/kioskservices.h"
+#include "platform/console.h"
+
+namespace {
+const QString kErrorLectura = QStringLiteral("Error en la lectura de la dirección de conexión");
+}
+
+void CarouselPage::configuraServidor()
+{
+    const QString carpeta = m_services->folders().fondavista();
+    QString texto;
+    if (!Carpetas::existe(carpeta)) {
+        Carpetas::solicitaCreacion(carpeta, this);
+        const QString falta = QStringLiteral("El directorio de Fondavista no se encontro");
+        Console::print(falta);
+        m_services->mensajes()->mensaje(falta);
+    } else {
+        // Of several configuration files, the last one read wins.
+        for (const QString &archivo : Configuracion::archivos(carpeta)) {
+            const Configuracion::Lectura lectura = Configuracion::lee(archivo);
+            if (lectura.texto) {
+                texto = *lectura.texto;
+                continue;
+            }
+            Console::print(kErrorLectura);
+            Console::print(lectura.error);
+            m_services->mensajes()->mensaje(kErrorLectura);
+        }
+    }
+    if (texto.isEmpty()) {
+        mensajeServidor();
+        return;
+    }
+    const auto direccion = Configuracion::divide(texto);
+    if (!direccion) {
+        // Without "|" the text cannot be split: it is no address.
+        Console::print(QStringLiteral(
+            "Error: la dirección de conexión no tiene el separador \"|\" entre host y servidor"));
+        mensajeServidor();
+        return;
+    }
+    m_preferencias = m_services->preferencias();
+    m_preferencias->setString(QStringLiteral("host"), direccion->host);
+    m_preferencias->setString(QStringLiteral("servidor"), direccion->servidor);
+    pruebaServidor();
+}
+
+void CarouselPage::pruebaServidor()
+{
+    m_services->database()->conecctionIntent(
+        this,
+        [this](bool conectado) {
+            if (conectado)
+                actualiza([this] { marca(m_conexionLista); });
+            else
+                mensaje();
+        },
+        [this](const ProviderError &) { mensaje(); });
+}
+
+void CarouselPage::mensaje()
+{
+    DialogSpec spec;
+    spec.title = QStringLiteral("Error");
+    spec.content = QStringLiteral("No se pudo establecer conexión");
+    spec.actions = {DialogAction(QStringLiteral("Reintentar"), true),
+                    DialogAction(QStringLiteral("Aceptar"))};
+    const QPointer<CarouselPage> self(this);
+    m_services->mensajes()->alert(spec, [self](int boton) {
+        if (self && boton == 0)
+            self->configuraServidor();
+    });
+}
+
+void CarouselPage::mensajeServidor()
+{
+    DialogSpec spec;
+    spec.title = QStringLiteral("No se logró obtener la dirección del servidor");
+    spec.actions = {DialogAction(QStringLiteral("Reintentar"), true)};
+    const QPointer<CarouselPage> self(this);
+    m_services->mensajes()->alert(spec, [self](int) {
+        if (self)
+            self->configuraServidor();
+    });
+}

@@ -1,0 +1,44 @@
+#include "configuracion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace Configuracion {
+
+QStringList archivos(const QString &folder)
+{
+    QStringList out;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        if (entry.isFile() &&
+            entry.absoluteFilePath().toLower().endsWith(QStringLiteral("configuracion.txt")))
+            out.append(entry.absoluteFilePath());
+    return out;
+}
+
+Lectura lee(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("No se pudo abrir %1: %2").arg(path, file.errorString())};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString())};
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return {std::nullopt, QStringLiteral("El archivo %1 no es texto UTF-8 válido").arg(path)};
+    return {text, QString()};
+}
+
+std::optional<Direccion> divide(const QString &texto)
+{
+    const qsizetype bar = texto.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return std::nullopt;
+    return Direccion{texto.left(bar), texto.mid(bar + 1)};
+}
+
+} // namespace Configuracion

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The configuration file that tells the kiosk where its server is: any file directly in the
+/// configuration folder whose path, in lower case, ends with "configuracion.txt", holding
+/// host + "|" + servidor.
+namespace Configuracion {
+
+/// The matching files of `folder`, in name order (subfolders are not entered).
+[[nodiscard]] QStringList archivos(const QString &folder);
+
+/// A file's whole content as UTF-8 text, or the reason it could not be read.
+struct Lectura {
+    std::optional<QString> texto;
+    QString error;
+};
+[[nodiscard]] Lectura lee(const QString &path);
+
+/// The two values of a configuration text.
+struct Direccion {
+    QString host;
+    QString servidor;
+};
+
+/// Splits at the first "|": host before it, servidor after it (further "|" included). Nothing is
+/// trimmed. No "|" at all gives nothing.
+[[nodiscard]] std::optional<Direccion> divide(const QString &texto);
+
+} // namespace Configuracion

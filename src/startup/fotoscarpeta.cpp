@@ -1,0 +1,120 @@
+#include "fotoscarpeta.h"
+
+#include "base64estricto.h"
+#include "platform/formato.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace FotosCarpeta {
+
+QFileInfoList entradas(const QString &folder)
+{
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::optional<QString> entrada(const QString &nombre, const QDateTime &modificado)
+{
+    const QString mayusculas = nombre.toUpper();
+    const qsizetype punto = mayusculas.indexOf(QLatin1Char('.'));
+    if (punto < 0)
+        return std::nullopt;
+    return mayusculas.left(punto) + QLatin1Char('|') + Formato::dia(modificado) +
+           QChar(0x00C7);
+}
+
+QString textoLista(const QString &folder, const std::function<void(const QString &)> &error)
+{
+    QString texto;
+    for (const QFileInfo &entry : entradas(folder)) {
+        if (!entry.isFile())
+            continue;
+        const auto linea = entrada(entry.fileName(), entry.lastModified());
+        if (linea)
+            texto += *linea;
+        else
+            error(QStringLiteral("Error: el archivo %1 no tiene \".\" en su nombre")
+                      .arg(entry.fileName()));
+    }
+    return texto;
+}
+
+namespace {
+
+bool dispositivo(const QString &nombre)
+{
+    // The part before the first "." decides: "CON" and "con.jpg" both name the console.
+    const QString raiz = nombre.section(QLatin1Char('.'), 0, 0).toUpper();
+    static const QStringList fijos = {QStringLiteral("CON"), QStringLiteral("PRN"),
+                                      QStringLiteral("AUX"), QStringLiteral("NUL")};
+    if (fijos.contains(raiz))
+        return true;
+    if (raiz.size() == 4 && (raiz.startsWith(QLatin1String("COM")) ||
+                             raiz.startsWith(QLatin1String("LPT"))))
+        return raiz.at(3) >= QLatin1Char('1') && raiz.at(3) <= QLatin1Char('9');
+    return false;
+}
+
+bool letrasYDigitos(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+std::optional<QString> rechazo(QString *motivo, const QString &text)
+{
+    if (motivo)
+        *motivo = text;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> nombreArchivo(const std::optional<QString> &base,
+                                     const std::optional<QString> &extension, QString *motivo)
+{
+    const QString limpio = base.value_or(QString()).trimmed();
+    if (limpio.isEmpty())
+        return rechazo(motivo, QStringLiteral("nombre vacío"));
+    if (!extension || !letrasYDigitos(*extension))
+        return rechazo(motivo, QStringLiteral("extensión no válida"));
+    const QString nombre = limpio + QLatin1Char('.') + *extension;
+    for (QChar c : nombre)
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('/') ||
+            c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            return rechazo(motivo, QStringLiteral("carácter no permitido"));
+    if (nombre.contains(QLatin1String("..")))
+        return rechazo(motivo, QStringLiteral("\"..\" no permitido"));
+    if (dispositivo(nombre))
+        return rechazo(motivo, QStringLiteral("nombre de dispositivo"));
+    return nombre;
+}
+
+Guardado guarda(const QString &carpeta, const std::optional<QString> &base,
+                const std::optional<QString> &extension, const std::optional<QString> &contenido,
+                QString *motivo)
+{
+    if (!contenido || contenido->isEmpty())
+        return Guardado::Ignorada;
+    const std::optional<QByteArray> bytes = Base64Estricto::decodifica(*contenido);
+    if (!bytes)
+        return Guardado::Ignorada;
+    const std::optional<QString> nombre = nombreArchivo(base, extension, motivo);
+    if (!nombre)
+        return Guardado::NombreRechazado;
+    QSaveFile file(DriveFolders::join(carpeta, *nombre));
+    if (!file.open(QIODevice::WriteOnly))
+        return Guardado::NoEscrita;
+    if (file.write(*bytes) != bytes->size()) {
+        file.cancelWriting();
+        return Guardado::NoEscrita;
+    }
+    return file.commit() ? Guardado::Escrita : Guardado::NoEscrita;
+}
+
+} // namespace FotosCarpeta

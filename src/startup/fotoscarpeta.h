@@ -1,0 +1,70 @@
+#pragma once
+
+#include "catalog/catalogo.h"
+#include "platform/drivefolders.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+/// The local photo folders: which file belongs to which record, the photo list text sent to the
+/// server, and the names under which downloaded photos may be stored.
+namespace FotosCarpeta {
+
+/// The entries directly in `folder` (files and subfolders), in name order.
+[[nodiscard]] QFileInfoList entradas(const QString &folder);
+
+/// One entry of the photo list text: the name in upper case cut before its first ".", "|", the
+/// day of `modificado` as yyyyMMdd and "Ç". A name without any "." has no entry.
+[[nodiscard]] std::optional<QString> entrada(const QString &nombre, const QDateTime &modificado);
+
+/// The photo list text of the files of `folder`, in name order; a file that gives no entry is left
+/// out and reported to `error`.
+[[nodiscard]] QString textoLista(const QString &folder,
+                                 const std::function<void(const QString &)> &error);
+
+/// The file name for a downloaded photo: `base` without surrounding blanks, ".", `extension`.
+/// Only a plain name in the folder is accepted: not empty, no "/", "\", ":" or "..", no control
+/// characters, no Windows device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an
+/// extension), and an extension of letters and digits. Anything else gives nothing and `motivo`
+/// tells why.
+[[nodiscard]] std::optional<QString> nombreArchivo(const std::optional<QString> &base,
+                                                   const std::optional<QString> &extension,
+                                                   QString *motivo = nullptr);
+
+/// What became of a downloaded photo.
+enum class Guardado {
+    Ignorada,        ///< no content, empty content or not strict base64: nothing written
+    NombreRechazado, ///< the name is not a plain file name of the folder: nothing written
+    NoEscrita,       ///< the file could not be written
+    Escrita,         ///< the file holds the decoded bytes (an older file was replaced)
+};
+
+/// Stores a downloaded photo as `carpeta` / `base`.`extension`. The bytes go to a temporary file
+/// beside it that then takes the old file's place, so nobody ever sees half a photo.
+[[nodiscard]] Guardado guarda(const QString &carpeta, const std::optional<QString> &base,
+                              const std::optional<QString> &extension,
+                              const std::optional<QString> &contenido, QString *motivo = nullptr);
+
+/// Gives each entry of `folder` to the first record of `lista` whose `archivo_imagen`, trimmed and
+/// in upper case, equals the entry's name in upper case: that record's `ubicacion_imagen` becomes
+/// the entry's full path. `asignada` is called after each assignment.
+template <class T>
+void asigna(const Lista<T> &lista, const QString &folder, const std::function<void()> &asignada)
+{
+    for (const QFileInfo &entry : entradas(folder)) {
+        const QString nombre = entry.fileName().toUpper();
+        for (const auto &record : lista) {
+            if (record->archivo_imagen && record->archivo_imagen->trimmed().toUpper() == nombre) {
+                record->ubicacion_imagen = DriveFolders::join(folder, entry.fileName());
+                asignada();
+                break;
+            }
+        }
+    }
+}
+
+} // namespace FotosCarpeta
