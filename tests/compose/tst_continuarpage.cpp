@@ -1,0 +1,142 @@
+// The continue page: the progress form of exactly the committed lines on creation, "Enviar pedido"
+// with and without lines, and "Agregar algo más".
+#include "escenario.h"
+#include "pages/continuarpage.h"
+
+class TestContinuarPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void mirrorDeLineasComprometidas();
+    void enviarPedido_data();
+    void enviarPedido();
+    void agregarAlgoMas();
+
+private:
+    void dosLineas();
+    std::unique_ptr<Escenario> m_e;
+};
+
+void TestContinuarPage::init()
+{
+    m_e = std::make_unique<Escenario>();
+    m_e->tabs.animateTo(4);
+}
+
+void TestContinuarPage::cleanup()
+{
+    m_e.reset();
+}
+
+void TestContinuarPage::dosLineas()
+{
+    articulosEscogidos pizza;
+    pizza.articulo = QStringLiteral("PZ12");
+    pizza.nombre_articulo = QStringLiteral("Pizza");
+    pizza.clave_articulo = 12;
+    pizza.precio = 45.5;
+    pizza.cantidad = 2;
+    articulosEscogidos taco;
+    taco.articulo = QStringLiteral("TC07");
+    taco.nombre_articulo = QStringLiteral("Taco");
+    taco.clave_articulo = 7;
+    taco.precio = 85.0;
+    taco.cantidad = 1;
+    taco.numero_salsas = 3;
+    taco.personalizado = true;
+    m_e->state.articulosPedido = {pizza, taco};
+    m_e->state.salsasPedido = {salsasEscogidas{3, 2, 1, QStringLiteral("Roja")},
+                               salsasEscogidas{5, 1, 1, QStringLiteral("Verde")}};
+    extrasEscogidos sx;
+    sx.platillo_extra = 40;
+    sx.cantidad = 1;
+    sx.indice_articulo = 1;
+    sx.importe = 10.0;
+    sx.precio = 10.0;
+    sx.articulo = QStringLiteral("SX40");
+    sx.nombre_articulo = QStringLiteral("Salsa Extra");
+    sx.salsas_extra = QStringLiteral("3,5,");
+    m_e->state.extrasPedido = {sx};
+    m_e->state.total = 186.0;
+    // A composed line that must never show in what this page sends.
+    m_e->state.articuloActual.articulo = QStringLiteral("XX99");
+    m_e->state.articuloActual.clave_articulo = 99;
+    m_e->state.articuloActual.cantidad = 1;
+    m_e->state.detallesProceso = QStringLiteral("no es el texto de esta página");
+}
+
+void TestContinuarPage::mirrorDeLineasComprometidas()
+{
+    dosLineas();
+    ContinuarPage page(m_e->contexto());
+    page.iniciar();
+    page.iniciar();
+    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")),
+             QStringList{QStringLiteral("12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç")});
+}
+
+void TestContinuarPage::enviarPedido_data()
+{
+    QTest::addColumn<bool>("conLineas");
+    QTest::newRow("with lines") << true;
+    QTest::newRow("empty order") << false;
+}
+
+void TestContinuarPage::enviarPedido()
+{
+    QFETCH(bool, conLineas);
+    if (conLineas)
+        dosLineas();
+    ContinuarPage page(m_e->contexto());
+    page.iniciar();
+    const qsizetype lineas = m_e->state.articulosPedido.size();
+
+    page.terminar();
+    page.terminar(); // a touch delivered twice acts once
+
+    if (conLineas) {
+        QCOMPARE(m_e->mensajes.count(), 0);
+        QCOMPARE(m_e->terminados.size(), 1);
+        QCOMPARE(m_e->terminados.first().first, 186.0);
+        QCOMPARE(m_e->terminados.first().second,
+                 QStringLiteral("PZ12|2|45.5||ÇTC07|1|85.0|3,3,5,|SX40-1-10.0-3,5,;Ç"));
+    } else {
+        QVERIFY(m_e->terminados.isEmpty());
+        QCOMPARE(m_e->mensajes.count(), 1);
+        const DialogSpec *d = m_e->mensajes.top();
+        QCOMPARE(d->look, DialogSpec::Look::Ios);
+        QCOMPARE(d->title, QStringLiteral("Agrega artículos a la lista"));
+        QCOMPARE(d->titleSize, 22);
+        QCOMPARE(d->actions.size(), 1);
+        QCOMPARE(d->actions.first().text, QStringLiteral("Aceptar"));
+        QCOMPARE(d->actions.first().fontSize, 22);
+        m_e->pulsa(0);
+        QCOMPARE(m_e->mensajes.count(), 0);
+    }
+    // Nothing of the order changes, and the page stays on tab 4.
+    QCOMPARE(m_e->state.articulosPedido.size(), lineas);
+    QCOMPARE(m_e->tabs.index(), 4);
+}
+
+void TestContinuarPage::agregarAlgoMas()
+{
+    dosLineas();
+    ContinuarPage page(m_e->contexto());
+    page.iniciar();
+    page.agregarAlgoMas();
+    QCOMPARE(m_e->tabs.index(), 0);
+    QCOMPARE(m_e->state.articulosPedido.size(), 2);
+    QCOMPARE(m_e->state.total, 186.0);
+    page.terminar(); // gone from view: no more taps
+    QVERIFY(m_e->terminados.isEmpty());
+}
+
+int runContinuarPageTests(int argc, char **argv)
+{
+    TestContinuarPage t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_continuarpage.moc"
