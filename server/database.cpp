@@ -65,6 +65,9 @@ Database::Json integer(const QVariant &v)
     return v.toLongLong();
 }
 
+/// A text for a NOT NULL column: a null QString would be bound as NULL.
+QString nonNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
 QString nowUtc() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
 /// Undoes an open transaction unless committed.
@@ -362,10 +365,7 @@ QString Database::nombresSalsas(const QList<qint64> &ids)
         const int n = porciones.value(id);
         partes.append(n > 1 ? nombre + QStringLiteral(" \u00D7%1").arg(n) : nombre);
     }
-    QString out = partes.join(QStringLiteral(", "));
-    if (out.isNull())
-        out = QStringLiteral(""); // stored as an empty text, not as NULL
-    return out;
+    return nonNull(partes.join(QStringLiteral(", ")));
 }
 
 std::optional<qint64> Database::guardaComanda(const QList<OrderText::LineaFinal> &lineas,
@@ -382,9 +382,9 @@ std::optional<qint64> Database::guardaComanda(const QList<OrderText::LineaFinal>
     q.prepare(QStringLiteral(
         "INSERT INTO pedidos (fecha, cliente, db_host, detalles, total) VALUES (?, ?, ?, ?, ?)"));
     q.addBindValue(nowUtc());
-    q.addBindValue(cliente);
+    q.addBindValue(nonNull(cliente));
     q.addBindValue(dbHost.isNull() ? QVariant() : QVariant(dbHost));
-    q.addBindValue(detalles);
+    q.addBindValue(nonNull(detalles));
     q.addBindValue(total);
     if (!run(q, error))
         return std::nullopt;
@@ -443,8 +443,8 @@ bool Database::guardaProceso(const QString &cliente, const QString &detalles, QS
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO procesos VALUES (?, ?, ?)"));
-    q.addBindValue(cliente);
-    q.addBindValue(detalles);
+    q.addBindValue(nonNull(cliente));
+    q.addBindValue(nonNull(detalles));
     q.addBindValue(nowUtc());
     return run(q, error);
 }

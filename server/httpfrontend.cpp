@@ -9,6 +9,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +18,8 @@ const QByteArray kHtml = "text/html; charset=utf-8";
 
 /// Room for the request line and headers on top of the largest body.
 constexpr qint64 kHeaderRoom = 64 * 1024;
+/// How long a refused connection is kept open, discarding what arrives, before it is closed.
+constexpr int kLingerMs = 5000;
 
 QByteArray actionOf(const QByteArray &body)
 {
@@ -79,15 +82,18 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         if (*pending <= m_limit)
             return;
         qCWarning(lcServer).noquote()
-            << clientAddress(socket->peerAddress()) << "request refused: body larger than 1 MiB"
-            << "(connection closed)";
+            << clientAddress(socket->peerAddress()) << "request refused: body larger than 1 MiB";
+        // Take the connection away from the HTTP parser, answer, and throw away whatever else the
+        // client sends until it hangs up (or for a few seconds), so it can read the answer
+        // instead of meeting a reset.
+        disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
         socket->readAll();
         const QByteArray body = R"({"error":"body larger than 1 MiB"})";
         socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: " + kJson +
                       "\r\nContent-Length: " + QByteArray::number(body.size()) +
                       "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-        *pending = -(1LL << 62); // stays refused until the socket is gone
+        QTimer::singleShot(kLingerMs, socket, [socket] { socket->disconnectFromHost(); });
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     addPendingConnection(socket);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "apihandler.h"
+#include "database.h"
+#include "photostore.h"
+#include "samplemenu.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+using Json = nlohmann::ordered_json;
+
+/// A fresh data folder with the sample menu, its photos and an ApiHandler over them.
+struct ServerFixture {
+    QTemporaryDir dir;
+    Database db;
+    std::unique_ptr<PhotoStore> photos;
+    std::unique_ptr<ApiHandler> api;
+
+    ServerFixture()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("kiosk.server.info=false"));
+        QString error;
+        if (!dir.isValid() || !db.open(databaseFile(), error) ||
+            !db.cargaMenu(SampleMenu::menu(), error))
+            qFatal("fixture: %s", qPrintable(error));
+        photos = std::make_unique<PhotoStore>(db, photoDir());
+        api = std::make_unique<ApiHandler>(db, *photos);
+    }
+
+    /// Drawing the photos takes a while: they are drawn once per test run into a folder that
+    /// every fixture reads (no test changes them).
+    static QString photoDir()
+    {
+        static QTemporaryDir drawn;
+        static const bool ready = [] {
+            Database scratch;
+            QString error;
+            PhotoStore store(scratch, drawn.path());
+            return store.prepara(error) && store.dibujaFaltantes(SampleMenu::menu(), error) > 0;
+        }();
+        if (!ready)
+            qFatal("fixture: cannot draw the sample photos");
+        return drawn.path();
+    }
+
+    [[nodiscard]] QString databaseFile() const { return dir.filePath(QStringLiteral("db.sqlite")); }
+
+    /// Sends a request body as JSON text from `client`.
+    ApiReply send(const Json &body, const QString &client = QStringLiteral("10.0.0.7"))
+    {
+        return api->handle(QByteArray::fromStdString(body.dump()), client);
+    }
+
+    /// A request as the kiosk builds it: db_host, action, then the argument.
+    static Json request(const char *action, const char *member = nullptr, Json value = nullptr)
+    {
+        Json body{{"db_host", "SAMPLEDB"}, {"action", action}};
+        if (member)
+            body[member] = std::move(value);
+        return body;
+    }
+
+    static Json parse(const ApiReply &reply)
+    {
+        return Json::parse(reply.body.toStdString());
+    }
+};
