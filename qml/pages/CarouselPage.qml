@@ -2,12 +2,144 @@ import QtQuick
 import QtQuick.Controls
 import Kiosk
 
-// The attract screen.
+// The attract screen. While the start-up work is under way it shows a progress ring; then the
+// advertisement carousel (or the fallback picture) with the touch prompt. A tap opens an order.
 Page {
     id: root
 
     required property KioskServices services
     required property StackView navigation
 
+    readonly property CarouselPageController controller: controlador
+    readonly property bool enCima: root.StackView.status === StackView.Active
+                                   || root.navigation.currentItem === root
+
+    function toca() {
+        root.controller.toca()
+    }
+
     background: Rectangle { color: "black" }
+
+    CarouselPageController {
+        id: controlador
+        services: root.services
+        onPedidoIniciado: catalogo => root.navigation.push(paginaPedido, {
+            services: root.services,
+            navigation: root.navigation,
+            catalogo: catalogo
+        })
+    }
+    Component.onCompleted: controlador.init()
+
+    Component {
+        id: paginaPedido
+        HomePage {}
+    }
+
+    IndicadorCarga {
+        objectName: "indicadorCarga"
+        visible: controlador.vista === CarouselPageController.Cargando
+        anchors.centerIn: parent
+        width: root.height * 0.3
+        height: width
+    }
+
+    Item {
+        id: atraccion
+        objectName: "atraccion"
+        anchors.fill: parent
+        visible: controlador.vista !== CarouselPageController.Cargando
+
+        Column {
+            anchors.fill: parent
+
+            Item {
+                width: parent.width
+                height: root.height * 0.05
+            }
+            Loader {
+                width: parent.width
+                height: root.height * 0.82
+                active: atraccion.visible
+                sourceComponent: controlador.vista === CarouselPageController.Carrusel ? carrusel
+                                                                                       : respaldo
+            }
+            BandaToque {
+                width: parent.width
+                height: root.height * 0.13
+            }
+        }
+
+        // The logo at the top and the version at the bottom, on the right (carousel view only).
+        Item {
+            anchors.fill: parent
+            anchors.margins: 10
+            visible: controlador.vista === CarouselPageController.Carrusel
+
+            Image {
+                id: logo
+                anchors.top: parent.top
+                anchors.right: parent.right
+                height: root.height * 0.075
+                width: logo.implicitHeight > 0 ? logo.height * logo.implicitWidth / logo.implicitHeight : 0
+                source: "qrc:/Kiosk/assets/images/tembrio.png"
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
+            }
+            Text {
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                text: controlador.textoVersion
+                color: "black"
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        // The whole attract screen is one button: a tap (not a drag) opens an order.
+        Item {
+            id: capaToque
+            objectName: "capaToque"
+            anchors.fill: parent
+
+            Accessible.role: Accessible.Button
+            Accessible.name: "Toca la pantalla para iniciar"
+            Accessible.onPressAction: root.toca()
+
+            TapHandler {
+                id: toque
+                gesturePolicy: TapHandler.DragThreshold
+                onTapped: root.toca()
+                onPressedChanged: toque.pressed ? onda.inicia(toque.point.pressPosition) : onda.suelta()
+            }
+            OndaToque {
+                id: onda
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Component {
+        id: carrusel
+        CarruselAnuncios {
+            objectName: "carrusel"
+            fuentes: controlador.fuentesAnuncios
+            avanza: root.enCima
+            escala: distancia => controlador.escalaCentro(distancia)
+        }
+    }
+
+    Component {
+        id: respaldo
+        Image {
+            objectName: "respaldo"
+            source: "qrc:/Kiosk/assets/images/carousel/1.jpg"
+            fillMode: Image.PreserveAspectCrop
+            clip: true
+            asynchronous: true
+            smooth: true
+        }
+    }
 }

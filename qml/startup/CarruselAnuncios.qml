@@ -1,0 +1,88 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// The advertisement carousel: one picture across the whole width, endless both ways, moving on
+// by itself every 4 s (a slide of 800 ms, fast out and slow in) while `avanza` holds and nobody
+// presses it, draggable by touch or mouse, pictures away from the centre drawn smaller.
+PathView {
+    id: root
+
+    required property var fuentes
+    /// The automatic advance may run (the attract screen is the top page).
+    property bool avanza: true
+    /// Scale of a picture by its distance from the centre, in pages.
+    property var escala: distancia => 1
+
+    readonly property int enCamino: Math.min(root.count, 3)
+
+    model: root.fuentes
+    clip: true
+    interactive: root.count > 1
+    pathItemCount: root.enCamino
+    snapMode: PathView.SnapOneItem
+    highlightRangeMode: PathView.StrictlyEnforceRange
+    preferredHighlightBegin: 0.5
+    preferredHighlightEnd: 0.5
+    path: Path {
+        startX: root.width / 2 - root.enCamino * root.width / 2
+        startY: root.height / 2
+        PathLine {
+            x: root.width / 2 + root.enCamino * root.width / 2
+            y: root.height / 2
+        }
+    }
+
+    onDraggingChanged: if (root.dragging) desliza.stop()
+
+    function siguiente() {
+        desliza.from = root.offset
+        desliza.to = root.offset - 1
+        desliza.restart()
+    }
+
+    delegate: Item {
+        id: pagina
+
+        required property string modelData
+
+        width: root.width
+        height: root.height
+        scale: root.escala((pagina.x + pagina.width / 2 - root.width / 2) / root.width)
+
+        Image {
+            id: foto
+            // At its own size, shrunk to fit when larger; one that cannot be read leaves the
+            // black background.
+            readonly property real ajuste: foto.implicitWidth > 0 && foto.implicitHeight > 0
+                ? Math.min(1, root.width / foto.implicitWidth, root.height / foto.implicitHeight) : 1
+            anchors.centerIn: parent
+            width: foto.implicitWidth * foto.ajuste
+            height: foto.implicitHeight * foto.ajuste
+            source: pagina.modelData
+            sourceSize: Qt.size(Math.max(1, root.width), Math.max(1, root.height))
+            asynchronous: true
+            smooth: true
+            mipmap: true
+        }
+    }
+
+    PointHandler {
+        id: presion
+    }
+
+    Timer {
+        interval: 4000
+        repeat: true
+        running: root.avanza && root.count > 1 && !presion.active && !root.dragging
+        onTriggered: root.siguiente()
+    }
+
+    NumberAnimation {
+        id: desliza
+        target: root
+        property: "offset"
+        duration: 800
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
+    }
+}
