@@ -90,7 +90,9 @@ QVariant MensajesProvider::data(const QModelIndex &index, int role) const
         for (const DialogAction &a : e.spec.actions)
             actions.append(QVariantMap{{QStringLiteral("text"), a.text},
                                        {QStringLiteral("destructive"), a.destructive},
-                                       {QStringLiteral("color"), a.color},
+                                       // The views take a transparent colour for "the look's default".
+                                       {QStringLiteral("color"),
+                                        a.color.isValid() ? a.color : QColor(Qt::transparent)},
                                        {QStringLiteral("fontSize"), a.fontSize}});
         return actions;
     }
