@@ -75,6 +75,7 @@ AbstractButton {
                 width: parent.lado * 0.6
                 height: width
                 sourceSize: Qt.size(width, height)
+                visible: root.seleccionada
                 source: "qrc:/Kiosk/assets/icons/check.svg"
                 color: "white"
             }
