@@ -50,6 +50,19 @@ Page {
         anchors.fill: parent
         visible: controlador.vista !== CarouselPageController.Cargando
 
+        // The whole attract screen is one button: a tap (not a drag) opens an order. Over the
+        // carousel the carousel itself takes the tap, so that a drag still moves it.
+        Accessible.role: Accessible.Button
+        Accessible.name: "Toca la pantalla para iniciar"
+        Accessible.onPressAction: root.toca()
+
+        TapHandler {
+            id: toque
+            gesturePolicy: TapHandler.DragThreshold
+            onTapped: root.toca()
+            onPressedChanged: toque.pressed ? onda.inicia(toque.point.pressPosition) : onda.suelta()
+        }
+
         Column {
             anchors.fill: parent
 
@@ -98,36 +111,23 @@ Page {
             }
         }
 
-        // The whole attract screen is one button: a tap (not a drag) opens an order.
-        Item {
-            id: capaToque
-            objectName: "capaToque"
+        OndaToque {
+            id: onda
             anchors.fill: parent
-
-            Accessible.role: Accessible.Button
-            Accessible.name: "Toca la pantalla para iniciar"
-            Accessible.onPressAction: root.toca()
-
-            TapHandler {
-                id: toque
-                gesturePolicy: TapHandler.DragThreshold
-                onTapped: root.toca()
-                onPressedChanged: toque.pressed ? onda.inicia(toque.point.pressPosition) : onda.suelta()
-            }
-            OndaToque {
-                id: onda
-                anchors.fill: parent
-            }
         }
     }
 
     Component {
         id: carrusel
         CarruselAnuncios {
+            id: vistaCarrusel
             objectName: "carrusel"
             fuentes: controlador.fuentesAnuncios
             avanza: root.enCima
             escala: distancia => controlador.escalaCentro(distancia)
+            onTocado: root.toca()
+            onPresion: (posicion, presionado) => presionado ? onda.inicia(vistaCarrusel.mapToItem(onda, posicion))
+                                                             : onda.suelta()
         }
     }
 

@@ -13,12 +13,18 @@ PathView {
     /// Scale of a picture by its distance from the centre, in pages.
     property var escala: distancia => 1
 
+    /// A tap (not a drag) on a picture.
+    signal tocado()
+    /// A finger went down (`presionado`) or up or away at `posicion`, in this item.
+    signal presion(point posicion, bool presionado)
+
     readonly property int enCamino: Math.min(root.count, 3)
 
     model: root.fuentes
     clip: true
     interactive: root.count > 1
     pathItemCount: root.enCamino
+    dragMargin: root.height / 2
     snapMode: PathView.SnapOneItem
     highlightRangeMode: PathView.StrictlyEnforceRange
     preferredHighlightBegin: 0.5
@@ -66,14 +72,22 @@ PathView {
         }
     }
 
+    // Held while a finger or the mouse button is down on the carousel, even while it drags.
     PointHandler {
-        id: presion
+        id: dedo
+    }
+    // Taps are taken here, on the carousel itself, so that a drag still reaches it.
+    TapHandler {
+        id: toque
+        gesturePolicy: TapHandler.DragThreshold
+        onTapped: root.tocado()
+        onPressedChanged: root.presion(toque.point.pressPosition, toque.pressed)
     }
 
     Timer {
         interval: 4000
         repeat: true
-        running: root.avanza && root.count > 1 && !presion.active && !root.dragging
+        running: root.avanza && root.count > 1 && !dedo.active && !root.dragging
         onTriggered: root.siguiente()
     }
 

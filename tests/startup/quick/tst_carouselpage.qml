@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kiosk
+import StartupTest
+
+// What a customer's touches do on the attract screen.
+TestCase {
+    id: test
+
+    name: "CarouselPage"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 600
+
+    Component {
+        id: pila
+        StackView {
+            id: stack
+            property KioskServices servicios
+            width: 800
+            height: 600
+            initialItem: CarouselPage {
+                services: stack.servicios
+                navigation: stack
+            }
+        }
+    }
+
+    function abre(conexion, anuncios) {
+        const stack = createTemporaryObject(pila, test, {
+            servicios: StartupFixture.terminal(conexion, anuncios)
+        })
+        verify(stack)
+        return stack
+    }
+
+    // A finger moving to the left in small steps.
+    function arrastra(item, desde, hasta, y) {
+        mousePress(item, desde, y)
+        for (let x = desde - 20; x >= hasta; x -= 20)
+            mouseMove(item, x, y, 5)
+        mouseRelease(item, hasta, y)
+    }
+
+    function test_toqueDuranteLaCarga() {
+        const stack = abre(false, 1)
+        const page = stack.currentItem
+        // Everything a touch asks for is there; only the connection is missing.
+        tryVerify(() => page.controller.puedeIniciar, 10000)
+        compare(page.controller.vista, CarouselPageController.Cargando)
+        mouseClick(page)
+        mouseClick(page, 20, 20)
+        arrastra(page, 600, 300, 300)
+        compare(stack.depth, 1)
+        verify(findChild(page, "indicadorCarga").visible)
+    }
+
+    function test_toqueAbrePedido_data() {
+        return [
+            { tag: "carrusel", anuncios: 2, vista: CarouselPageController.Carrusel, y: 0.4 },
+            { tag: "banda bajo el carrusel", anuncios: 2, vista: CarouselPageController.Carrusel, y: 0.93 },
+            { tag: "respaldo", anuncios: 0, vista: CarouselPageController.Respaldo, y: 0.4 }
+        ]
+    }
+
+    function test_toqueAbrePedido(data) {
+        const stack = abre(true, data.anuncios)
+        const page = stack.currentItem
+        tryCompare(page.controller, "vista", data.vista, 10000)
+        verify(!findChild(page, "indicadorCarga").visible)
+        mouseClick(page, page.width / 2, page.height * data.y)
+        compare(stack.depth, 2)
+        verify(stack.currentItem !== page)
+        verify(stack.currentItem.catalogo !== undefined)
+    }
+
+    function test_arrastreNoAbre() {
+        const stack = abre(true, 2)
+        const page = stack.currentItem
+        tryCompare(page.controller, "vista", CarouselPageController.Carrusel, 10000)
+        const carrusel = findChild(page, "carrusel")
+        verify(carrusel)
+        compare(carrusel.offset, 0)
+        arrastra(page, 700, 200, 300)
+        compare(stack.depth, 1)
+        // The drag moved the carousel instead.
+        verify(carrusel.offset !== 0 || carrusel.currentIndex !== 0)
+    }
+}

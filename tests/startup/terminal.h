@@ -1,0 +1,146 @@
+#pragma once
+
+// A kiosk terminal for one test: a temporary drive root with its folders, a preferences file,
+// the services over them, and a scripted restaurant server with a small catalogue.
+
+#include "frame/kioskservices.h"
+#include "scriptedserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace Muestra {
+
+inline QByteArray articulos()
+{
+    return R"({"familias":[{"familia":"TAC","nombre_familia":"Tacos","archivo_imagen":"tacos.png"}],
+"articulos":[{"articulo":"T1","nombre_articulo":"Taco","familia":"TAC","archivo_imagen":" taco.jpg ",
+"ubicacion_URL":null,"precio":45,"clave_articulo":1,"numero_salsas":2,"lleva_extras":1},
+{"articulo":"T2","nombre_articulo":"Taco doble","familia":"TAC","archivo_imagen":"TACO.JPG",
+"ubicacion_URL":null,"precio":60,"clave_articulo":2,"numero_salsas":0,"lleva_extras":0},
+{"articulo":"B","nombre_articulo":"Burrito","familia":"TAC","archivo_imagen":"burrito.grande.png",
+"ubicacion_URL":null,"precio":"80.50","clave_articulo":3,"numero_salsas":1,"lleva_extras":0}],
+"tasa_IVA":0.16})";
+}
+inline QByteArray extras()
+{
+    return R"({"extras":[{"articulo_platillo":1,"platillo_extra":9,"limite":2,"es_salsa":0,"precio":10,
+"articulo":"QX","nombre_articulo":"Queso extra"}]})";
+}
+inline QByteArray salsas()
+{
+    return R"({"salsas":[{"salsa":1,"picor":1,"nombre_salsa":"Verde","clave":"V"},
+{"salsa":2,"picor":2,"nombre_salsa":"Roja","clave":"R"}]})";
+}
+inline QByteArray picores()
+{
+    return R"({"picores":[{"picor":1,"color_hex":"#3FA34D","nombre_picor":"Suave"},
+{"picor":2,"color_hex":"#C51414","nombre_picor":"Picante"}]})";
+}
+
+/// Answers every start-up action with the sample catalogue and no photos to download.
+inline void sirve(ScriptedServer &server)
+{
+    server.on(QString(), ScriptedReply{200, QByteArray()});
+    server.on(QStringLiteral("consulta_articulos"), ScriptedReply{200, articulos()});
+    server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, extras()});
+    server.on(QStringLiteral("consulta_salsas"), ScriptedReply{200, salsas()});
+    server.on(QStringLiteral("consulta_picores"), ScriptedReply{200, picores()});
+    server.on(QStringLiteral("compara_imagenes_articulos"), ScriptedReply{200, R"({"imagenes":[]})"});
+    server.on(QStringLiteral("compara_imagenes_familias"), ScriptedReply{200, R"({"imagenes":[]})"});
+}
+
+/// The cache a previous start leaves: two extras, the sauces, heat levels, articles and families
+/// of the sample, and the tax rate 0.16.
+inline void guardaMemoria(Preferencias &prefs)
+{
+    const auto lista = [](const QByteArray &answer, const char *member) {
+        const QJsonObject o = QJsonDocument::fromJson(answer).object();
+        return QString::fromUtf8(QJsonDocument(o.value(QLatin1String(member)).toArray())
+                                     .toJson(QJsonDocument::Compact));
+    };
+    prefs.setString(QStringLiteral("familiasLista"), lista(articulos(), "familias"));
+    prefs.setString(QStringLiteral("articulosLista"), lista(articulos(), "articulos"));
+    prefs.setString(QStringLiteral("extrasLista"),
+                    lista(R"({"extras":[{"articulo_platillo":1,"platillo_extra":9,"limite":2,
+"es_salsa":0,"precio":10.0,"articulo":"QX","nombre_articulo":"Queso extra"},{"articulo_platillo":1,
+"platillo_extra":8,"limite":1,"es_salsa":1,"precio":5.0,"articulo":"SX","nombre_articulo":"Salsa Extra"}]})",
+                          "extras"));
+    prefs.setString(QStringLiteral("salsasLista"), lista(salsas(), "salsas"));
+    prefs.setString(QStringLiteral("picoresLista"), lista(picores(), "picores"));
+    prefs.setDouble(QStringLiteral("tasa_IVA"), 0.16);
+}
+
+} // namespace Muestra
+
+class Terminal {
+public:
+    /// `carpetas`: make the four folders of drive C:.
+    explicit Terminal(bool carpetas = true)
+    {
+        QDir().mkpath(root());
+        if (carpetas)
+            for (const QString &f : {folders().fondavista(), folders().imagenesPlatillos(),
+                                     folders().imagenesFamilias(), folders().anunciosQuintor()})
+                QDir().mkpath(f);
+        reinicia();
+    }
+
+    [[nodiscard]] QString root() const { return m_dir.path() + QStringLiteral("/C"); }
+    [[nodiscard]] DriveFolders folders() const { return DriveFolders(root()); }
+    [[nodiscard]] QString iniPath() const { return m_dir.path() + QStringLiteral("/kiosk.ini"); }
+    [[nodiscard]] KioskServices &services() { return *m_services; }
+    [[nodiscard]] Preferencias &prefs() { return *m_services->preferencias(); }
+
+    /// A new start of the same terminal: new services over the same folders and preferences file.
+    void reinicia()
+    {
+        if (m_services)
+            m_services->preferencias()->sync();
+        m_services.reset();
+        m_services = std::make_unique<KioskServices>(folders(), std::make_unique<Preferencias>(iniPath()));
+        m_services->database()->setTransferTimeout(5000);
+    }
+
+    static void escribe(const QString &folder, const QString &name, const QByteArray &bytes)
+    {
+        QFile f(DriveFolders::join(folder, name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void configura(const QString &texto)
+    {
+        escribe(folders().fondavista(), QStringLiteral("configuracion.txt"), texto.toUtf8());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<KioskServices> m_services;
+};
+
+/// The titles of the open dialogs, the bottom one first.
+inline QStringList titulos(MensajesProvider *m)
+{
+    QStringList out;
+    for (int i = 0; i < m->count(); ++i)
+        out.append(m->at(i)->title);
+    return out;
+}
+
+/// Presses button `boton` of the dialog titled `titulo` (the topmost of that title).
+inline bool pulsa(MensajesProvider *m, const QString &titulo, int boton)
+{
+    for (int i = m->count() - 1; i >= 0; --i)
+        if (m->at(i)->title == titulo) {
+            m->press(m->data(m->index(i), MensajesProvider::IdRole).toInt(), boton);
+            return true;
+        }
+    return false;
+}

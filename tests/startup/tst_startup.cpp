@@ -1,0 +1,511 @@
+// The start-up of the attract screen against a scripted server, on a temporary drive and a
+// temporary preferences file: what it asks, prints, shows, stores and writes.
+#include "consolerecorder.h"
+#include "startup/carouselpage.h"
+#include "terminal.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Vista = CarouselPage::Vista;
+
+namespace {
+
+const QString kSinDireccion = QStringLiteral("No se logró obtener la dirección del servidor");
+const QStringList kConsultas = {
+    QStringLiteral("Error en la consulta de artículos"), QStringLiteral("Error en la consulta de extras"),
+    QStringLiteral("Error en la consulta de salsas"), QStringLiteral("Error en la consulta de picores")};
+
+QString dbHost(const RecordedRequest &r)
+{
+    return QJsonDocument::fromJson(r.body).object().value(QStringLiteral("db_host")).toString();
+}
+
+QString leeTodo(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QDateTime momento(int hora, int minuto)
+{
+    return QDateTime(QDate(2024, 3, 15), QTime(hora, minuto));
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void primerInicioSinMemoria();
+    void fallasDeConsulta_data();
+    void fallasDeConsulta();
+    void extrasVaciosConservanMemoria();
+    void configuracion_data();
+    void configuracion();
+    void reintentarTrasLlenarArchivo();
+    void memoriaIlegible_data();
+    void memoriaIlegible();
+    void fotos();
+    void anuncios();
+    void anunciosSinCarpeta();
+    void entregaAlPedido();
+    void carpetaErroresLaCrea();
+};
+
+void TestStartup::primerInicioSinMemoria()
+{
+    Terminal t;
+    ScriptedServer server;
+    Muestra::sirve(server);
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+
+    page.init();
+
+    // The cache steps ran before anything came back: counts 0 and 0.0.
+    QCOMPARE(consola.lines(),
+             QStringList({QStringLiteral("Lista de Familias cargadas de memoria: 0"),
+                          QStringLiteral("Lista de Articulos cargados de memoria: 0"),
+                          QStringLiteral("Tasa IVA cargada de memoria: 0.0"),
+                          QStringLiteral("Lista de Extras cargados de memoria: 0"),
+                          QStringLiteral("Lista de Salsas cargadas de memoria: 0"),
+                          QStringLiteral("Lista de Picores cargados de memoria: 0")}));
+    QVERIFY(page.articulosListos());
+    QVERIFY(!page.extrasListos());
+    QVERIFY(!page.salsasListas());
+    QVERIFY(!page.picoresListos());
+    QVERIFY(!page.fotosArticulosListas());
+    QVERIFY(!page.fotosFamiliasListas());
+    QVERIFY(!page.conexionLista());
+    QCOMPARE(page.vista(), Vista::Cargando);
+
+    // The photo flags wait for the comparison, which waits for the article answer.
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    QCOMPARE(page.articulosLista().size(), 3);
+    QCOMPARE(page.extrasLista().size(), 1);
+    QCOMPARE(page.tasaIVA(), 0.16);
+
+    QStringList acciones;
+    for (const RecordedRequest &r : server.requests()) {
+        acciones.append(r.action);
+        QCOMPARE(dbHost(r), QStringLiteral("SRV"));
+    }
+    QCOMPARE(acciones.size(), 7);
+    QCOMPARE(QSet<QString>(acciones.begin(), acciones.begin() + 5),
+             QSet<QString>({QString(), QStringLiteral("consulta_articulos"),
+                            QStringLiteral("consulta_extras"), QStringLiteral("consulta_salsas"),
+                            QStringLiteral("consulta_picores")}));
+    QCOMPARE(server.requestsFor(QStringLiteral("compara_imagenes_familias")).value(0).body,
+             QByteArray(R"({"db_host":"SRV","action":"compara_imagenes_familias","archivos":""})"));
+    QCOMPARE(server.requestsFor(QStringLiteral("compara_imagenes_articulos")).size(), 1);
+
+    // The answers are the cache of the next start (read back by a fresh store).
+    t.prefs().sync();
+    Preferencias otra(t.iniPath());
+    QCOMPARE(otra.getDouble(QStringLiteral("tasa_IVA")), std::optional<double>(0.16));
+    QCOMPARE(otra.getString(QStringLiteral("extrasLista")),
+             std::optional<QString>(QStringLiteral(
+                 R"([{"articulo_platillo":1,"platillo_extra":9,"limite":2,"es_salsa":0,"precio":10.0,"articulo":"QX","nombre_articulo":"Queso extra"}])")));
+    QCOMPARE(otra.getString(QStringLiteral("host")), std::optional<QString>(server.hostValue()));
+    QCOMPARE(t.services().mensajes()->count(), 0);
+}
+
+void TestStartup::fallasDeConsulta_data()
+{
+    QTest::addColumn<bool>("apagado");
+    QTest::addColumn<QString>("contenido"); // empty: the transport error, whatever its words
+
+    QTest::newRow("servidor apagado") << true << QString();
+    QTest::newRow("estado 500") << false << QStringLiteral("[]");
+}
+
+void TestStartup::fallasDeConsulta()
+{
+    QFETCH(bool, apagado);
+    QFETCH(QString, contenido);
+
+    Terminal t;
+    Muestra::guardaMemoria(t.prefs());
+    ScriptedServer server;
+    server.setDefault(ScriptedReply{500, QByteArray("fallo")});
+    server.on(QString(), ScriptedReply{500, QByteArray()});
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    if (apagado)
+        server.stop();
+    CarouselPage page(t.services());
+    page.errorLog().setClock([] { return momento(12, 30); });
+    MensajesProvider *m = t.services().mensajes();
+
+    page.init();
+
+    QTRY_COMPARE_WITH_TIMEOUT(m->count(), 5, 10000);
+    QStringList detallados = titulos(m);
+    QVERIFY(detallados.removeOne(QStringLiteral("Error")));
+    std::sort(detallados.begin(), detallados.end());
+    QStringList esperados = kConsultas;
+    std::sort(esperados.begin(), esperados.end());
+    QCOMPARE(detallados, esperados);
+
+    // The four failures are in the log of that minute, each with the text its dialog shows.
+    const QString log = leeTodo(page.errorLog().fileFor(momento(12, 30)));
+    QCOMPARE(log.count(QStringLiteral("\n----------\n")), 4);
+    for (int i = 0; i < m->count(); ++i) {
+        const DialogSpec *d = m->at(i);
+        if (d->title == QStringLiteral("Error")) {
+            QCOMPARE(d->content, QStringLiteral("No se pudo establecer conexión"));
+            QCOMPARE(d->actions.size(), 2);
+            QCOMPARE(d->actions.at(0).text, QStringLiteral("Reintentar"));
+            QVERIFY(d->actions.at(0).destructive);
+            QCOMPARE(d->actions.at(1).text, QStringLiteral("Aceptar"));
+            continue;
+        }
+        QCOMPARE(d->actions.size(), 1);
+        QCOMPARE(d->actions.at(0).text, QStringLiteral("OK"));
+        if (!contenido.isEmpty())
+            QCOMPARE(d->content, contenido);
+        QVERIFY(!d->content.isEmpty());
+        QVERIFY(log.contains(d->title + QStringLiteral("\n----------\n") + d->content +
+                             QStringLiteral("\n\n")));
+    }
+
+    // The cache is complete, the connection is not: the loading view stays.
+    QTRY_VERIFY(page.puedeIniciar());
+    QCOMPARE(page.vista(), Vista::Cargando);
+    QCOMPARE(page.tasaIVA(), 0.16);
+    QCOMPARE(page.extrasLista().size(), 2);
+
+    // The server comes back; "Reintentar" tests the connection again and nothing else.
+    if (apagado)
+        QVERIFY(server.restart());
+    server.on(QString(), ScriptedReply{200, QByteArray()});
+    server.clearRequests();
+    QVERIFY(pulsa(m, QStringLiteral("Error"), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(page.conexionLista(), 10000);
+    QCOMPARE(page.vista(), Vista::Respaldo);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().at(0).action, QString());
+    QCOMPARE(page.extrasLista().size(), 2);
+}
+
+void TestStartup::extrasVaciosConservanMemoria()
+{
+    Terminal t;
+    Muestra::guardaMemoria(t.prefs());
+    const std::optional<QString> cache = t.prefs().getString(QStringLiteral("extrasLista"));
+    ScriptedServer server;
+    Muestra::sirve(server);
+    server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, R"({"extras":[]})"});
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    {
+        CarouselPage page(t.services());
+        page.init();
+        QCOMPARE(page.extrasLista().size(), 2); // from the cache
+        QTRY_COMPARE_WITH_TIMEOUT(page.extrasLista().size(), 0, 10000);
+        QVERIFY(page.extrasListos());
+        QCOMPARE(t.prefs().getString(QStringLiteral("extrasLista")), cache);
+    }
+    t.reinicia();
+    server.stop();
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+    page.init();
+    QVERIFY(consola.lines().contains(QStringLiteral("Lista de Extras cargados de memoria: 2")));
+    QVERIFY(page.extrasListos());
+}
+
+void TestStartup::configuracion_data()
+{
+    QTest::addColumn<QVariantMap>("archivos"); // name -> content; "{host}" is the scripted server
+    QTest::addColumn<bool>("conCarpeta");
+    QTest::addColumn<QString>("servidor");     // null: nothing stored, no test
+    QTest::addColumn<QStringList>("dialogos"); // bottom first
+    QTest::addColumn<QString>("consola");      // a line that must be printed
+
+    const QString c = QStringLiteral("configuracion.txt");
+    const QString error = QStringLiteral("Error en la lectura de la dirección de conexión");
+    const QString sinBarra = QStringLiteral(
+        "Error: la dirección de conexión no tiene el separador \"|\" entre host y servidor");
+    const QString falta = QStringLiteral("El directorio de Fondavista no se encontro");
+
+    QTest::newRow("puerto en host")
+        << QVariantMap{{c, "{host}|SQLSRV"}} << true << "SQLSRV" << QStringList() << QString();
+    QTest::newRow("salto de línea al final")
+        << QVariantMap{{c, "{host}|SQLSRV\n"}} << true << "SQLSRV\n" << QStringList() << QString();
+    QTest::newRow("dos barras")
+        << QVariantMap{{c, "{host}|SQL|SRV"}} << true << "SQL|SRV" << QStringList() << QString();
+    QTest::newRow("blancos intactos")
+        << QVariantMap{{c, "{host}| SQL SRV "}} << true << " SQL SRV " << QStringList() << QString();
+    QTest::newRow("nombre en mayúsculas")
+        << QVariantMap{{"CONFIGURACION.TXT", "{host}|A"}} << true << "A" << QStringList() << QString();
+    QTest::newRow("nombre más largo")
+        << QVariantMap{{"sucursal_configuracion.txt", "{host}|B"}} << true << "B" << QStringList()
+        << QString();
+    QTest::newRow("el último leído gana")
+        << QVariantMap{{"a_configuracion.txt", "otro|X"}, {c, "{host}|C"}} << true << "C"
+        << QStringList() << QString();
+    QTest::newRow("archivo vacío")
+        << QVariantMap{{c, ""}} << true << QString() << QStringList{kSinDireccion} << QString();
+    QTest::newRow("sin archivo")
+        << QVariantMap{} << true << QString() << QStringList{kSinDireccion} << QString();
+    QTest::newRow("otro nombre")
+        << QVariantMap{{"configuracion.txt.bak", "{host}|D"}} << true << QString()
+        << QStringList{kSinDireccion} << QString();
+    QTest::newRow("sin barra")
+        << QVariantMap{{c, "{host}SQLSRV"}} << true << QString() << QStringList{kSinDireccion}
+        << sinBarra;
+    QTest::newRow("no es UTF-8")
+        << QVariantMap{{c, QByteArray("\xff\xfe|x")}} << true << QString()
+        << QStringList{error, kSinDireccion} << error;
+    QTest::newRow("sin carpeta")
+        << QVariantMap{} << false << QString() << QStringList{falta, kSinDireccion} << falta;
+}
+
+void TestStartup::configuracion()
+{
+    QFETCH(QVariantMap, archivos);
+    QFETCH(bool, conCarpeta);
+    QFETCH(QString, servidor);
+    QFETCH(QStringList, dialogos);
+    QFETCH(QString, consola);
+
+    Terminal t(conCarpeta);
+    ScriptedServer server;
+    Muestra::sirve(server);
+    for (auto it = archivos.cbegin(); it != archivos.cend(); ++it) {
+        QByteArray bytes = it.value().toByteArray();
+        bytes.replace("{host}", server.hostValue().toUtf8());
+        Terminal::escribe(t.folders().fondavista(), it.key(), bytes);
+    }
+    ConsoleRecorder lineas;
+    CarouselPage page(t.services());
+
+    page.configuraServidor();
+
+    QCOMPARE(titulos(t.services().mensajes()), dialogos);
+    if (!consola.isEmpty())
+        QVERIFY2(lineas.lines().contains(consola), qPrintable(lineas.lines().join('\n')));
+    if (servidor.isNull()) {
+        QCOMPARE(t.prefs().getString(QStringLiteral("host")), std::nullopt);
+        QCOMPARE(t.prefs().getString(QStringLiteral("servidor")), std::nullopt);
+        QVERIFY(!page.conexionLista());
+        return;
+    }
+    QCOMPARE(t.prefs().getString(QStringLiteral("host")), std::optional<QString>(server.hostValue()));
+    QCOMPARE(t.prefs().getString(QStringLiteral("servidor")), std::optional<QString>(servidor));
+    QTRY_VERIFY_WITH_TIMEOUT(page.conexionLista(), 10000);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(dbHost(server.requests().at(0)), servidor); // sent as stored
+}
+
+void TestStartup::reintentarTrasLlenarArchivo()
+{
+    Terminal t;
+    ScriptedServer server;
+    Muestra::sirve(server);
+    t.configura(QString());
+    CarouselPage page(t.services());
+    MensajesProvider *m = t.services().mensajes();
+    page.configuraServidor();
+    QCOMPARE(titulos(m), QStringList{kSinDireccion});
+    QCOMPARE(m->top()->actions.size(), 1);
+    QVERIFY(m->top()->actions.at(0).destructive);
+
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    QVERIFY(pulsa(m, kSinDireccion, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(page.conexionLista(), 10000);
+    QCOMPARE(m->count(), 0);
+
+    // A second passed test leaves the flag as it was.
+    page.pruebaServidor();
+    QTRY_COMPARE(server.requests().size(), 2);
+    QVERIFY(page.conexionLista());
+}
+
+void TestStartup::memoriaIlegible_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("extras no es JSON") << "extrasLista" << "[{\"articulo_platillo\":";
+    QTest::newRow("salsas con tipo erróneo") << "salsasLista" << "[{\"salsa\":\"1\"}]";
+    QTest::newRow("familias no es arreglo") << "familiasLista" << "{\"familia\":\"T\"}";
+}
+
+void TestStartup::memoriaIlegible()
+{
+    QFETCH(QString, clave);
+    QFETCH(QString, texto);
+
+    Terminal t;
+    Muestra::guardaMemoria(t.prefs());
+    t.prefs().setString(clave, texto);
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+
+    page.getArticulosFromMemory();
+    page.getExtrasFromMemory();
+    page.getSalsasFromMemory();
+    page.getPicoresFromMemory();
+
+    const int error = consola.lines().indexOf(QStringLiteral("Error al leer de memoria \"%1\"").arg(clave));
+    QVERIFY2(error >= 0, qPrintable(consola.lines().join('\n')));
+    QVERIFY(!consola.lines().value(error + 1).isEmpty()); // the error itself
+    // That part takes nothing from the cache and sets no flag; the others are unaffected.
+    QCOMPARE(page.extrasListos(), clave != QStringLiteral("extrasLista"));
+    QCOMPARE(page.extrasLista().size(), clave == QStringLiteral("extrasLista") ? 0 : 2);
+    QCOMPARE(page.salsasListas(), clave != QStringLiteral("salsasLista"));
+    QCOMPARE(page.articulosListos(), clave != QStringLiteral("familiasLista"));
+    QCOMPARE(page.articulosLista().size(), clave == QStringLiteral("familiasLista") ? 0 : 3);
+    QVERIFY(page.picoresListos());
+}
+
+void TestStartup::fotos()
+{
+    Terminal t;
+    const QString platillos = t.folders().imagenesPlatillos();
+    const QString familias = t.folders().imagenesFamilias();
+    const auto conFecha = [&](const QString &name, const QByteArray &bytes, QDate dia) {
+        Terminal::escribe(platillos, name, bytes);
+        QFile f(DriveFolders::join(platillos, name));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(dia, QTime(12, 0)), QFileDevice::FileModificationTime));
+    };
+    conFecha(QStringLiteral("TACO.jpg"), "viejo", QDate(2024, 1, 20));
+    conFecha(QStringLiteral("LEEME"), "sin punto", QDate(2024, 1, 21));
+    conFecha(QStringLiteral("Burrito.Grande.png"), "b", QDate(2023, 3, 5));
+
+    ScriptedServer server;
+    Muestra::sirve(server);
+    server.on(QStringLiteral("compara_imagenes_articulos"),
+              ScriptedReply{200, R"({"imagenes":[
+{"foto":1,"articulo":" TACO ","familia":null,"extension":"jpg"},
+{"foto":2,"articulo":"../FUERA","familia":null,"extension":"jpg"}]})"});
+    server.on(QStringLiteral("compara_imagenes_familias"),
+              ScriptedReply{200, R"({"imagenes":[{"foto":7,"articulo":null,"familia":"TACOS","extension":"png"}]})"});
+    server.on(QStringLiteral("carga_imagen"), [](const RecordedRequest &r) {
+        const int foto = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("foto")).toInt();
+        const QByteArray bytes = foto == 1 ? "nuevo" : foto == 7 ? "familia" : "fuera";
+        return ScriptedReply{200, "\"" + bytes.toBase64() + "\""};
+    });
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+
+    page.init();
+
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    // The photo list text: name order, upper case cut at the first ".", the day, "Ç"; LEEME out.
+    const QJsonObject compara = QJsonDocument::fromJson(
+        server.requestsFor(QStringLiteral("compara_imagenes_articulos")).value(0).body).object();
+    QCOMPARE(compara.value(QStringLiteral("archivos")).toString(),
+             QStringLiteral("BURRITO|20230305ÇTACO|20240120Ç"));
+    QVERIFY(consola.lines().contains(QStringLiteral("Error: el archivo LEEME no tiene \".\" en su nombre")));
+
+    // The assignment right after the comparison: files already there, first matching record only.
+    const Lista<articulos> &lista = page.articulosLista();
+    QCOMPARE(lista.at(0)->ubicacion_imagen, std::optional<QString>(DriveFolders::join(platillos, QStringLiteral("TACO.jpg"))));
+    QCOMPARE(lista.at(1)->ubicacion_imagen, std::nullopt);
+    QCOMPARE(lista.at(2)->ubicacion_imagen,
+             std::optional<QString>(DriveFolders::join(platillos, QStringLiteral("Burrito.Grande.png"))));
+    QVERIFY(consola.lines().contains(QStringLiteral("Fotos cargadas")));
+    QVERIFY(consola.lines().contains(QStringLiteral("Fotos familias cargadas")));
+
+    // The downloads: the old photo replaced, the family photo written, the hostile name refused.
+    QTRY_COMPARE(leeTodo(DriveFolders::join(platillos, QStringLiteral("TACO.jpg"))), QStringLiteral("nuevo"));
+    QTRY_COMPARE(leeTodo(DriveFolders::join(familias, QStringLiteral("TACOS.png"))), QStringLiteral("familia"));
+    QTRY_VERIFY(consola.lines().contains(
+        QStringLiteral("Error: nombre de foto no permitido (carácter no permitido): \"../FUERA\" \"jpg\"")));
+    QVERIFY(!QFile::exists(t.root() + QStringLiteral("/FUERA.jpg")));
+    QCOMPARE(QDir(platillos).entryList(QDir::Files).size(), 3);
+    QCOMPARE(t.services().mensajes()->count(), 0);
+}
+
+void TestStartup::anuncios()
+{
+    Terminal t;
+    const QString carpeta = t.folders().anunciosQuintor();
+    for (const char *name : {"b.png", "a.JPG", "c.jpeg", "d.gif", "e.jpg.txt"})
+        Terminal::escribe(carpeta, QString::fromLatin1(name), "x");
+    QDir().mkdir(DriveFolders::join(carpeta, QStringLiteral("f.png")));
+    CarouselPage page(t.services());
+    QSignalSpy redibujos(&page, &CarouselPage::stateChanged);
+
+    page.cargaFotosCarrusel();
+
+    QCOMPARE(page.anuncios(), QStringList({DriveFolders::join(carpeta, QStringLiteral("a.JPG")),
+                                           DriveFolders::join(carpeta, QStringLiteral("b.png"))}));
+    QCOMPARE(redibujos.count(), 2);
+    QCOMPARE(page.fuentesAnuncios().value(0),
+             QUrl::fromLocalFile(DriveFolders::join(carpeta, QStringLiteral("a.JPG"))).toString());
+}
+
+void TestStartup::anunciosSinCarpeta()
+{
+    Terminal t(false);
+    QDir().mkpath(t.folders().fondavista());
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+
+    page.cargaFotosCarrusel();
+
+    const QString texto = QStringLiteral("El directorio de anuncios no se encontro");
+    QCOMPARE(consola.lines(), QStringList{texto});
+    QCOMPARE(titulos(t.services().mensajes()), QStringList{texto});
+    QVERIFY(page.anuncios().isEmpty());
+    QTRY_VERIFY(QFileInfo(t.folders().anunciosQuintor()).isDir()); // created afterwards
+}
+
+void TestStartup::entregaAlPedido()
+{
+    Terminal t;
+    CarouselPage page(t.services());
+    QSignalSpy pedidos(&page, &CarouselPage::pedidoIniciado);
+    QVERIFY(!page.toca()); // nothing ready yet
+    QCOMPARE(pedidos.count(), 0);
+
+    Muestra::guardaMemoria(t.prefs());
+    t.prefs().remove(QStringLiteral("tasa_IVA"));
+    page.getArticulosFromMemory();
+    page.getExtrasFromMemory();
+    page.getSalsasFromMemory();
+    page.getPicoresFromMemory();
+    QTRY_VERIFY(page.fotosArticulosListas() && page.fotosFamiliasListas());
+
+    QVERIFY(page.toca()); // the connection is not asked for by the touch itself
+    QCOMPARE(pedidos.count(), 1);
+    const CatalogoListas listas = pedidos.at(0).at(0).value<CatalogoListas>();
+    // The very lists of the screen, sharing their records.
+    QCOMPARE(listas.articulosLista.constData(), page.articulosLista().constData());
+    QCOMPARE(listas.familiasLista.constData(), page.familiasLista().constData());
+    QCOMPARE(listas.extrasLista.constData(), page.extrasLista().constData());
+    QCOMPARE(listas.picoresLista.constData(), page.picoresLista().constData());
+    QCOMPARE(listas.salsasLista.constData(), page.salsasLista().constData());
+    QVERIFY(listas.comentariosLista.isEmpty());
+    QCOMPARE(listas.tasaIVA, 0.0);
+
+    // A later answer replaces the screen's lists; the order screen keeps the ones it was given.
+    page.getExtrasFromMemory();
+    QVERIFY(listas.extrasLista.constData() != page.extrasLista().constData());
+    QCOMPARE(listas.extrasLista.size(), 2);
+}
+
+void TestStartup::carpetaErroresLaCrea()
+{
+    Terminal t(false);
+    CarouselPage page(t.services());
+    page.errorLog().setClock([] { return momento(9, 5); });
+
+    page.carpetaErrores();
+    QVERIFY(!QFileInfo(t.folders().fondavista()).isDir()); // asked for, not waited for
+    QTRY_VERIFY(QFileInfo(t.folders().fondavista()).isDir());
+
+    page.guardaError(QStringLiteral("Error en la consulta de extras"), QStringLiteral("[]"));
+    QCOMPARE(leeTodo(DriveFolders::join(t.folders().fondavista(), QStringLiteral("error202403150905.txt"))),
+             QStringLiteral("Error en la consulta de extras\n----------\n[]\n\n"));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
