@@ -1,7 +1,9 @@
 #pragma once
 
+#include "lineaspedidomodel.h"
 #include "orderstate.h"
 #include "tabcontroller.h"
+#include "tarjetasmodel.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -12,8 +14,6 @@
 #include <optional>
 
 class KioskServices;
-class LineasPedidoModel;
-class TarjetasModel;
 
 /// Where the order list stands: its smallest and largest scroll offsets and the current one.
 struct PosicionLista {
@@ -68,7 +68,8 @@ public:
 
     // --- for the tab pages ---------------------------------------------------------------------
     [[nodiscard]] OrderState *state() { return &m_state; }
-    [[nodiscard]] const OrderState &state() const { return m_state; }
+    /// The same state, read-only.
+    [[nodiscard]] const OrderState &estado() const { return m_state; }
     [[nodiscard]] KioskServices *services() const { return m_services; }
     [[nodiscard]] TabController *tabController() { return &m_tabs; }
     /// Shows what the pages changed in the state: every property and model of the screen updates.

@@ -33,6 +33,14 @@ QHash<int, QByteArray> TarjetasModel::roleNames() const
     return {{NombreRole, "nombre"}, {ImagenRole, "imagen"}, {ConFotoRole, "conFoto"}};
 }
 
+QVariantMap TarjetasModel::tarjeta(int row) const
+{
+    const QModelIndex i = index(row);
+    return {{QStringLiteral("nombre"), data(i, NombreRole)},
+            {QStringLiteral("imagen"), data(i, ImagenRole)},
+            {QStringLiteral("conFoto"), data(i, ConFotoRole)}};
+}
+
 void TarjetasModel::recargar(const std::function<void()> &cambio)
 {
     beginResetModel();

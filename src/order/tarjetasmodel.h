@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -33,6 +34,9 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// The roles of one card by name (for views that lay cards out in rows of their own).
+    [[nodiscard]] Q_INVOKABLE QVariantMap tarjeta(int row) const;
 
     /// Replaces the list behind the cards: `cambio` does it between the model's reset calls.
     void recargar(const std::function<void()> &cambio);

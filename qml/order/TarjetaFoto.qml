@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Kiosk
+
+// A white card with rounded corners and a soft grey shadow: a photo (or the logo when the record
+// has none) above a bold, centred name of at most two lines. A tap anywhere on it activates it.
+AbstractButton {
+    id: root
+
+    property string nombre
+    property url imagen
+    property real altoImagen: 100
+
+    signal activada()
+
+    text: root.nombre
+    focusPolicy: Qt.NoFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: root.nombre
+    Accessible.onPressAction: root.activada()
+    onClicked: root.activada()
+
+    background: Item {
+        Rectangle {
+            x: 1; y: 4
+            width: parent.width; height: parent.height
+            radius: 14
+            color: "#1F000000"
+        }
+        Rectangle {
+            x: 0; y: 2
+            width: parent.width; height: parent.height
+            radius: 13
+            color: "#24000000"
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: root.pressed ? "#F0F0F0" : AppTheme.white
+        }
+    }
+
+    contentItem: Item {
+        Image {
+            id: foto
+            y: 12
+            width: parent.width - 16
+            height: root.altoImagen
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: root.imagen
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            sourceSize.height: root.altoImagen
+            smooth: true
+        }
+        Label {
+            anchors.top: foto.bottom
+            anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 8
+            width: parent.width - 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.nombre
+            font.pixelSize: 17
+            font.bold: true
+            color: "black"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+    }
+}

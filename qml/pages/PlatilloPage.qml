@@ -1,0 +1,116 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kiosk
+
+// Tab 1: the dishes of the chosen family as cards in rows that wrap, under a header with
+// "Regresar" and the family's name; the logo when the family has no dishes.
+Item {
+    id: root
+
+    required property var home
+    property var services
+    property var navigation
+
+    readonly property real sw: root.Window.width > 0 ? root.Window.width : 1920
+    readonly property real sh: root.Window.height > 0 ? root.Window.height : 1080
+    readonly property int espacio: 20
+
+    PlatilloPageController {
+        id: controller
+        home: root.home
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.pageBackground
+    }
+
+    Item {
+        id: cabecera
+        width: parent.width
+        height: root.sh * 0.10
+
+        Label {
+            anchors.centerIn: parent
+            width: parent.width - 2 * (regresar.width + 40)
+            text: root.home.nombreFamilia
+            font.pixelSize: 32
+            font.bold: true
+            color: "black"
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            Accessible.name: root.home.nombreFamilia
+        }
+        BotonTexto {
+            id: regresar
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(150, implicitContentWidth + 40)
+            height: parent.height * 0.55
+            text: "Regresar"
+            negrita: true
+            tamano: 17
+            colorFondo: AppTheme.grey
+            colorTexto: AppTheme.white
+            onActivado: controller.regresar()
+        }
+    }
+
+    Item {
+        anchors.top: cabecera.bottom
+        width: parent.width
+        height: root.sh * 0.90
+
+        Item {
+            visible: grid.count === 0
+            anchors.centerIn: parent
+            width: root.sw * 0.75
+            height: root.sh * 0.75
+            Image {
+                anchors.centerIn: parent
+                width: root.sw * 0.75
+                height: parent.height
+                source: "qrc:/Kiosk/assets/images/quintor.png"
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+            }
+        }
+
+        GridView {
+            id: grid
+            objectName: "platillos"
+            anchors.fill: parent
+            anchors.leftMargin: root.espacio
+            anchors.bottomMargin: root.espacio
+            clip: true
+            visible: grid.count > 0
+            model: root.home.tarjetasPlatillos
+            cellWidth: root.sw * 0.12 + root.espacio
+            cellHeight: root.sh * 0.27 + root.espacio
+            topMargin: 4
+            boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: root.sh * 0.27
+
+            delegate: Item {
+                id: celda
+                required property int index
+                required property string nombre
+                required property string imagen
+                width: grid.cellWidth
+                height: grid.cellHeight
+
+                TarjetaFoto {
+                    width: root.sw * 0.12
+                    height: root.sh * 0.27
+                    altoImagen: root.sh * 0.15
+                    nombre: celda.nombre
+                    imagen: celda.imagen
+                    onActivada: controller.seleccionarPlatillo(celda.index)
+                }
+            }
+            ScrollBar.vertical: ScrollBar {}
+        }
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kiosk
+import KioskTest
+
+// The order screens as a customer meets them, found and touched through their accessible names:
+// from the attract screen's touch through a family, a plain dish twice, "Enviar pedido", the
+// number shown, and back; a double tap on "Enviar pedido" sends one order; cancel closes once.
+Item {
+    id: root
+    width: 1920
+    height: 1080
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        // Stands for the attract screen: one touch target that opens the order screen with the
+        // loaded catalogue, as the attract screen does.
+        initialItem: Page {
+            AbstractButton {
+                id: atraccion
+                anchors.fill: parent
+                Accessible.role: Accessible.Button
+                Accessible.name: "Toca la pantalla para iniciar"
+                Accessible.onPressAction: atraccion.clicked()
+                onClicked: stack.push(pantallaPedido, {
+                    services: Prueba.services,
+                    navigation: stack,
+                    catalogo: Prueba.catalogo
+                })
+            }
+        }
+    }
+
+    Component {
+        id: pantallaPedido
+        HomePage {}
+    }
+
+    DialogLayer {
+        anchors.fill: parent
+        mensajes: Prueba.services.mensajes
+    }
+
+    TestCase {
+        id: prueba
+        name: "Pantallas"
+        when: windowShown
+
+        function ventana() {
+            return root.Window.window
+        }
+
+        function hallar(nombre) {
+            let item = null
+            tryVerify(() => (item = Prueba.buscar(prueba.ventana(), nombre)) !== null, 5000,
+                      "no aparece " + nombre)
+            return item
+        }
+
+        // Waits until no page or tab is moving, so a touch lands where the control is drawn.
+        function quieto() {
+            tryVerify(() => !stack.busy, 5000, "la navegación no termina")
+            const tabs = stack.currentItem ? findChild(stack.currentItem, "tabs") : null
+            if (tabs)
+                tryVerify(() => Math.abs(tabs.contentItem.contentX
+                                         - tabs.currentIndex * (tabs.width + tabs.spacing)) < 1,
+                          5000, "las pestañas no se detienen")
+        }
+
+        function tocar(nombre) {
+            prueba.quieto()
+            const item = prueba.hallar(nombre)
+            mouseClick(item)
+            return item
+        }
+
+        function home() {
+            return findChild(stack.get(1), "home")
+        }
+
+        function abrirPedido() {
+            prueba.tocar("Toca la pantalla para iniciar")
+            prueba.quieto()
+            compare(stack.depth, 2)
+            compare(Prueba.rol(prueba.ventana(), "Pizzas"), Accessible.Button)
+        }
+
+        function elegirPizza() {
+            prueba.tocar("Pizzas")
+            prueba.hallar("Regresar")
+            prueba.tocar("Pizza chica")
+            tryCompare(prueba.home(), "tabActual", 4)
+        }
+
+        function cleanup() {
+            stack.pop(null, StackView.Immediate)
+            Prueba.olvidar()
+        }
+
+        function test_pedidoCompleto() {
+            prueba.abrirPedido()
+            prueba.elegirPizza()
+            prueba.hallar("Total: $45.50")
+            prueba.tocar("Agregar algo más")
+            tryCompare(prueba.home(), "tabActual", 0)
+            prueba.elegirPizza()
+            prueba.hallar("Pizza chica   x2")
+            prueba.hallar("Subtotal: $78.45")
+            prueba.hallar("IVA: $12.55")
+            prueba.hallar("Total: $91.00")
+
+            prueba.tocar("Enviar pedido")
+            prueba.hallar("42")
+            prueba.hallar("El total a pagar es de $91.00 pesos")
+            compare(stack.depth, 3)
+            compare(Prueba.detalles("guarda_comanda"), ["PZ12|2|45.5||Ç"])
+
+            prueba.tocar("Volver al inicio")
+            prueba.quieto()
+            compare(stack.depth, 1)
+            prueba.hallar("Toca la pantalla para iniciar")
+        }
+
+        function test_dobleToqueEnviaUnPedido() {
+            prueba.abrirPedido()
+            prueba.elegirPizza()
+            prueba.quieto()
+            const enviar = findChild(stack.currentItem, "enviarPedido")
+            verify(enviar)
+            // A touch, the click the system makes of it, and an assistive press: one order.
+            mouseClick(enviar)
+            mouseClick(enviar)
+            verify(Prueba.presionarItem(enviar))
+            verify(Prueba.presionarItem(enviar))
+            compare(stack.depth, 3)
+            prueba.hallar("42")
+            compare(stack.depth, 3)
+            compare(Prueba.pedidos("guarda_comanda"), 1)
+            prueba.tocar("Volver al inicio")
+            prueba.quieto()
+            compare(stack.depth, 1)
+        }
+
+        function test_botonesDeLinea() {
+            prueba.abrirPedido()
+            prueba.elegirPizza()
+            prueba.tocar("Agregar")
+            prueba.hallar("Pizza chica   x2")
+            verify(Prueba.presionar(prueba.ventana(), "Agregar"))
+            prueba.hallar("Pizza chica   x3")
+            prueba.hallar("Total: $136.50")
+            prueba.tocar("Quitar")
+            prueba.hallar("Pizza chica   x2")
+            // The fold arrow is found by what it does and to what.
+            compare(Prueba.rol(prueba.ventana(), "Ver detalle Pizza chica"), Accessible.Button)
+            prueba.tocar("Ver detalle Pizza chica")
+            prueba.tocar("Quitar")
+            prueba.tocar("Quitar")
+            tryCompare(prueba.home(), "numeroLineas", 0)
+            prueba.hallar("Total: $0.00")
+        }
+
+        function test_pedidoVacio() {
+            prueba.abrirPedido()
+            const enviar = findChild(stack.currentItem, "enviarPedido")
+            mouseClick(enviar)
+            prueba.hallar("Termina de añadir artículos a la lista")
+            compare(stack.depth, 2)
+            prueba.tocar("Aceptar")
+            tryCompare(Prueba.services.mensajes, "count", 0)
+        }
+
+        function test_cancelarActuaUnaVez() {
+            prueba.abrirPedido()
+            prueba.elegirPizza()
+            prueba.quieto()
+            const cancelar = findChild(stack.currentItem, "cancelarPedido")
+            mouseClick(cancelar)
+            verify(Prueba.presionarItem(cancelar))
+            mouseClick(cancelar)
+            prueba.quieto()
+            compare(stack.depth, 1)
+            tryVerify(() => Prueba.pedidos("elimina_proceso") === 1, 5000, "elimina_proceso")
+        }
+    }
+}

@@ -1,0 +1,103 @@
+// Gives the order screen's Qt Quick Test a kiosk wired to a scripted server, the fixture
+// catalogue, and a way to find and press controls as assistive technology does.
+#include "fixture.h"
+
+#include <QAccessible>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+/// What the QML test reaches: the services, the catalogue, the server's record and the
+/// accessible tree of the window.
+class Prueba : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(KioskServices *services READ services CONSTANT)
+    Q_PROPERTY(QVariant catalogo READ catalogo CONSTANT)
+public:
+    Prueba()
+    {
+        ScriptedReply pedido;
+        pedido.body = R"({"pedido":" 42 "})";
+        m_kiosko.server.on(QStringLiteral("guarda_comanda"), pedido);
+    }
+
+    KioskServices *services() { return m_kiosko.services.get(); }
+    QVariant catalogo() const { return QVariant::fromValue(Fixture::catalogo()); }
+
+    /// How many requests of an action reached the server.
+    Q_INVOKABLE int pedidos(const QString &action) const
+    {
+        return static_cast<int>(m_kiosko.server.requestsFor(action).size());
+    }
+    /// The "detalles" of every request of an action, in order of arrival.
+    Q_INVOKABLE QStringList detalles(const QString &action) const
+    {
+        QStringList out;
+        for (const RecordedRequest &r : m_kiosko.server.requestsFor(action))
+            out.append(QString::fromStdString(Json::parse(r.body.toStdString()).value("detalles", "")));
+        return out;
+    }
+    Q_INVOKABLE void olvidar() { m_kiosko.server.clearRequests(); }
+
+    /// The visible item whose accessible name is `nombre` (null when there is none).
+    Q_INVOKABLE QQuickItem *buscar(QQuickWindow *window, const QString &nombre) const
+    {
+        QAccessibleInterface *iface = buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
+        return iface ? qobject_cast<QQuickItem *>(iface->object()) : nullptr;
+    }
+    /// The accessible role of that item (-1 when there is none).
+    Q_INVOKABLE int rol(QQuickWindow *window, const QString &nombre) const
+    {
+        QAccessibleInterface *iface = buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
+        return iface ? static_cast<int>(iface->role()) : -1;
+    }
+    /// Runs the press action of that item, as assistive technology would.
+    Q_INVOKABLE bool presionar(QQuickWindow *window, const QString &nombre) const
+    {
+        QAccessibleInterface *iface = buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
+        if (!iface || !iface->actionInterface())
+            return false;
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    }
+
+    /// Runs the press action of an item, as assistive technology would.
+    Q_INVOKABLE bool presionarItem(QQuickItem *item) const
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        if (!iface || !iface->actionInterface())
+            return false;
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    }
+
+private:
+    static QAccessibleInterface *buscarEn(QAccessibleInterface *iface, const QString &nombre)
+    {
+        if (!iface || iface->state().invisible)
+            return nullptr;
+        if (iface->text(QAccessible::Name) == nombre && iface->object() &&
+            qobject_cast<QQuickItem *>(iface->object()))
+            return iface;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            if (QAccessibleInterface *found = buscarEn(iface->child(i), nombre))
+                return found;
+        }
+        return nullptr;
+    }
+
+    Fixture::Kiosko m_kiosko;
+};
+
+} // namespace
+
+void kioskQuickTestSetup(QQmlEngine *)
+{
+    QAccessible::setActive(true);
+    qmlRegisterSingletonType<Prueba>("KioskTest", 1, 0, "Prueba",
+                                     [](QQmlEngine *, QJSEngine *) { return new Prueba; });
+}
+
+#include "quicksetup.moc"
