@@ -122,9 +122,8 @@ Page {
         CarruselAnuncios {
             id: vistaCarrusel
             objectName: "carrusel"
-            fuentes: controlador.fuentesAnuncios
+            controlador: root.controller
             avanza: root.enCima
-            escala: distancia => controlador.escalaCentro(distancia)
             onTocado: root.toca()
             onPresion: (posicion, presionado) => presionado ? onda.inicia(vistaCarrusel.mapToItem(onda, posicion))
                                                              : onda.suelta()

@@ -5,6 +5,7 @@ import Kiosk
 // Tab 4: add something more, or send the order.
 Item {
     id: root
+    objectName: "continuarPage"
 
     required property var home
     property var services

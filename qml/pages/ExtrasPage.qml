@@ -7,6 +7,7 @@ import Kiosk
 // one sauce picker per unit.
 Item {
     id: root
+    objectName: "extrasPage"
 
     required property var home
     property var services

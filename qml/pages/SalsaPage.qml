@@ -6,6 +6,7 @@ import Kiosk
 // Tab 2: the sauces of the composed dish, grouped by heat level beside the heat bar.
 Item {
     id: root
+    objectName: "salsaPage"
 
     required property var home
     property var services

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Kiosk
 
 // The advertisement carousel: one picture across the whole width, endless both ways, moving on
 // by itself every 4 s (a slide of 800 ms, fast out and slow in) while `avanza` holds and nobody
@@ -7,11 +8,10 @@ import QtQuick
 PathView {
     id: root
 
-    required property var fuentes
+    /// Gives the pictures (`fuentesAnuncios`) and the enlargement curve (`escalaCentro`).
+    required property CarouselPageController controlador
     /// The automatic advance may run (the attract screen is the top page).
     property bool avanza: true
-    /// Scale of a picture by its distance from the centre, in pages.
-    property var escala: distancia => 1
 
     /// A tap (not a drag) on a picture.
     signal tocado()
@@ -20,7 +20,7 @@ PathView {
 
     readonly property int enCamino: Math.min(root.count, 3)
 
-    model: root.fuentes
+    model: root.controlador.fuentesAnuncios
     clip: true
     interactive: root.count > 1
     pathItemCount: root.enCamino
@@ -53,7 +53,7 @@ PathView {
 
         width: root.width
         height: root.height
-        scale: root.escala((pagina.x + pagina.width / 2 - root.width / 2) / root.width)
+        scale: root.controlador.escalaCentro((pagina.x + pagina.width / 2 - root.width / 2) / root.width)
 
         Image {
             id: foto
@@ -65,7 +65,8 @@ PathView {
             width: foto.implicitWidth * foto.ajuste
             height: foto.implicitHeight * foto.ajuste
             source: pagina.modelData
-            sourceSize: Qt.size(Math.max(1, root.width), Math.max(1, root.height))
+            sourceSize.width: root.width
+            sourceSize.height: root.height
             asynchronous: true
             smooth: true
             mipmap: true
