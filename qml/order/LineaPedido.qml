@@ -67,55 +67,55 @@ Column {
     }
     Component {
         id: detalle
-    Column {
-        width: root.width
-        leftPadding: 12
-        spacing: 2
+        Column {
+            width: root.width
+            leftPadding: 12
+            spacing: 2
 
-        Label {
-            visible: root.salsas.length > 0
-            text: "Salsas:"
-            font.pixelSize: 15
-            font.italic: true
-            color: "black"
-        }
-        Repeater {
-            model: root.salsas
-            delegate: Label {
-                required property string modelData
-                leftPadding: 10
-                text: modelData
+            Label {
+                visible: root.salsas.length > 0
+                text: "Salsas:"
                 font.pixelSize: 15
+                font.italic: true
                 color: "black"
             }
-        }
-        Label {
-            visible: root.extras.length > 0
-            text: "Extras:"
-            font.pixelSize: 15
-            font.italic: true
-            color: "black"
-        }
-        Repeater {
-            model: root.extras
-            delegate: Row {
-                id: extra
-                required property var modelData
-                leftPadding: 10
-                spacing: 12
-                Label {
-                    text: extra.modelData.texto
-                    font.pixelSize: 15
-                    color: "black"
-                }
-                Label {
-                    text: extra.modelData.importe
+            Repeater {
+                model: root.salsas
+                delegate: Label {
+                    required property string modelData
+                    leftPadding: 10
+                    text: modelData
                     font.pixelSize: 15
                     color: "black"
                 }
             }
+            Label {
+                visible: root.extras.length > 0
+                text: "Extras:"
+                font.pixelSize: 15
+                font.italic: true
+                color: "black"
+            }
+            Repeater {
+                model: root.extras
+                delegate: Row {
+                    id: extra
+                    required property var modelData
+                    leftPadding: 10
+                    spacing: 12
+                    Label {
+                        text: extra.modelData.texto
+                        font.pixelSize: 15
+                        color: "black"
+                    }
+                    Label {
+                        text: extra.modelData.importe
+                        font.pixelSize: 15
+                        color: "black"
+                    }
+                }
+            }
         }
-    }
     }
 
     // Only the buttons the line offers exist, so assistive technology never finds a hidden one.

@@ -145,6 +145,11 @@ Rectangle {
                 }
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AlwaysOn
+                    contentItem: Rectangle {
+                        implicitWidth: 6
+                        radius: 3
+                        color: AppTheme.grey
+                    }
                 }
 
                 function informar() {

@@ -40,6 +40,22 @@ public:
         return out;
     }
     Q_INVOKABLE void olvidar() { m_kiosko.server.clearRequests(); }
+    /// What "guarda_comanda" answers from now on; `colgar` never answers.
+    Q_INVOKABLE void respuestaComanda(int status, const QString &body, bool colgar)
+    {
+        ScriptedReply r;
+        r.status = status;
+        r.body = body.toUtf8();
+        r.hang = colgar;
+        m_kiosko.server.on(QStringLiteral("guarda_comanda"), r);
+    }
+    /// The fixture catalogue without families.
+    Q_INVOKABLE QVariant catalogoSinFamilias() const
+    {
+        CatalogoListas c = Fixture::catalogo();
+        c.familiasLista.clear();
+        return QVariant::fromValue(c);
+    }
 
     /// The visible item whose accessible name is `nombre` (null when there is none).
     Q_INVOKABLE QQuickItem *buscar(QQuickWindow *window, const QString &nombre) const

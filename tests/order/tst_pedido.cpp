@@ -378,6 +378,34 @@ private slots:
         QCOMPARE(home->definitivo().count(QStringLiteral("PZ12|2|")), 1);
     }
 
+    void verMas_data()
+    {
+        QTest::addColumn<QString>("pasos");
+        QTest::addColumn<QList<double>>("posicion");
+        QTest::addColumn<bool>("mostrar");
+        QTest::newRow("cabe") << "d12" << QList<double>{0, 0, 0} << false;
+        QTest::newRow("sigue abajo") << "d12" << QList<double>{0, 500, 120} << true;
+        QTest::newRow("al final") << "d12" << QList<double>{0, 500, 500} << false;
+        QTest::newRow("al final con fracción") << "d12" << QList<double>{-3, 499.8, 499.6} << false;
+        QTest::newRow("componiendo no cambia") << "d12 d7" << QList<double>{0, 500, 0} << false;
+        QTest::newRow("sin líneas no cambia") << "" << QList<double>{0, 500, 0} << false;
+    }
+
+    void verMas()
+    {
+        QFETCH(QString, pasos);
+        QFETCH(QList<double>, posicion);
+        auto home = abrir();
+        Pasos::correr(*home, pasos);
+        home->reportarScroll(posicion.at(0), posicion.at(1), posicion.at(2));
+        QTEST(home->mostrarVerMas(), "mostrar");
+        // Removing lines runs the listener again with the last position.
+        if (home->mostrarVerMas()) {
+            home->reportarScroll(0, 500, 500);
+            QVERIFY(!home->mostrarVerMas());
+        }
+    }
+
     void tabDosVeces_data()
     {
         QTest::addColumn<QString>("pasos");

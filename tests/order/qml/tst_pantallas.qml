@@ -162,6 +162,20 @@ Item {
             prueba.hallar("Total: $0.00")
         }
 
+        function test_deslizar() {
+            prueba.abrirPedido()
+            prueba.tocar("Pizzas")
+            prueba.quieto()
+            const tabs = findChild(stack.currentItem, "tabs")
+            // A swipe to the right goes back to the families, one to the left to the dish page.
+            mouseDrag(tabs, 300, 600, 700, 0)
+            tryCompare(prueba.home(), "tabActual", 0)
+            prueba.quieto()
+            mouseDrag(tabs, 1000, 600, -700, 0)
+            tryCompare(prueba.home(), "tabActual", 1)
+            prueba.hallar("Regresar")
+        }
+
         function test_pedidoVacio() {
             prueba.abrirPedido()
             const enviar = findChild(stack.currentItem, "enviarPedido")
