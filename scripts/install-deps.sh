@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-image-formats-plugins qt6-qpa-plugins libgl1-mesa-dri fonts-dejavu-core
   nlohmann-json3-dev clang libclang-rt-14-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool imagemagick
+  python3-pyatspi at-spi2-core dbus
 )
 
 missing=()
