@@ -76,7 +76,10 @@ void CarouselPage::cargaFotosCarrusel()
         if (!entry.isFile() || !(minusculas.endsWith(QStringLiteral(".jpg")) ||
                                  minusculas.endsWith(QStringLiteral(".png"))))
             continue;
-        actualiza([&] { m_anuncios.append(ruta); });
+        actualiza([&] {
+            m_anuncios.append(ruta);
+            emit anunciosChanged();
+        });
     }
 }
 
@@ -92,8 +95,8 @@ void CarouselPage::despues(std::function<void()> paso)
 
 bool CarouselPage::puedeIniciar() const
 {
-    return m_articulosListos && m_fotosArticulosListas && m_fotosFamiliasListas &&
-           m_extrasListos && m_picoresListos && m_salsasListas;
+    return m_articulosListos && m_fotosArticulosListas && m_fotosFamiliasListas && m_extrasListos &&
+           m_picoresListos && m_salsasListas;
 }
 
 CarouselPage::Vista CarouselPage::vista() const

@@ -3,6 +3,7 @@
 #include "catalog/catalogo.h"
 #include "catalog/catalogolistas.h"
 #include "errorlog.h"
+#include "frame/kioskservices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 #include <optional>
 
-class KioskServices;
 class Preferencias;
 struct ArticlesAnswer;
 struct ProviderError;
@@ -28,8 +28,8 @@ class CarouselPage : public QObject {
     Q_PROPERTY(KioskServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(Vista vista READ vista NOTIFY stateChanged)
     Q_PROPERTY(bool puedeIniciar READ puedeIniciar NOTIFY stateChanged)
-    Q_PROPERTY(QStringList anuncios READ anuncios NOTIFY stateChanged)
-    Q_PROPERTY(QStringList fuentesAnuncios READ fuentesAnuncios NOTIFY stateChanged)
+    Q_PROPERTY(QStringList anuncios READ anuncios NOTIFY anunciosChanged)
+    Q_PROPERTY(QStringList fuentesAnuncios READ fuentesAnuncios NOTIFY anunciosChanged)
     Q_PROPERTY(double tasaIVA READ tasaIVA NOTIFY stateChanged)
     Q_PROPERTY(bool articulosListos READ articulosListos NOTIFY stateChanged)
     Q_PROPERTY(bool fotosArticulosListas READ fotosArticulosListas NOTIFY stateChanged)
@@ -123,34 +123,27 @@ signals:
     void servicesChanged();
     /// A state update is done: the view redraws.
     void stateChanged();
+    /// A picture was added to `anuncios` (the carousel keeps its place on other redraws).
+    void anunciosChanged();
     /// The order screen is to open with this CatalogoListas (as a QVariant).
     void pedidoIniciado(const QVariant &catalogo);
 
 private:
-    template <class T>
-    struct Parte;
-    template <class T>
-    struct ParteFotos;
+    template <class T> struct Parte;
+    template <class T> struct ParteFotos;
 
-    template <class F>
-    void actualiza(F &&cambio);
+    template <class F> void actualiza(F &&cambio);
     void marca(bool &bandera);
     void despues(std::function<void()> paso);
 
-    template <class T>
-    void deMemoria(const Parte<T> &parte);
-    template <class T>
-    void cargaParte(const Parte<T> &parte);
-    template <class T>
-    void consultaFallida(const Parte<T> &parte, const ProviderError &error);
+    template <class T> void deMemoria(const Parte<T> &parte);
+    template <class T> void cargaParte(const Parte<T> &parte);
+    template <class T> void consultaFallida(const Parte<T> &parte, const ProviderError &error);
     void articulosRecibidos(const ArticlesAnswer &answer);
 
-    template <class T>
-    void configuraFotos(const ParteFotos<T> &parte);
-    template <class T>
-    void comparaFotos(const ParteFotos<T> &parte);
-    template <class T>
-    void cargaFotos(const ParteFotos<T> &parte, const Lista<imagenes> &lista);
+    template <class T> void configuraFotos(const ParteFotos<T> &parte);
+    template <class T> void comparaFotos(const ParteFotos<T> &parte);
+    template <class T> void cargaFotos(const ParteFotos<T> &parte, const Lista<imagenes> &lista);
     static void guardaFoto(const QString &carpeta, const std::optional<QString> &base,
                            const std::optional<QString> &extension,
                            const std::optional<QString> &contenido);

@@ -12,15 +12,13 @@ namespace {
 const QString kConsultaArticulos = QStringLiteral("Error en la consulta de artículos");
 
 /// A cached list: the JSON array text of the records' JSON forms. Throws when it does not decode.
-template <class T>
-Lista<T> decodifica(const QString &texto, const QString &clave)
+template <class T> Lista<T> decodifica(const QString &texto, const QString &clave)
 {
     return Catalogo::fromJsonArray<T>(DatabaseProvider::decodeJson(texto),
                                       clave.toUtf8().constData());
 }
 
-template <class T>
-QString textoMemoria(const Lista<T> &lista)
+template <class T> QString textoMemoria(const Lista<T> &lista)
 {
     return QString::fromStdString(Catalogo::toJsonText(lista));
 }
@@ -40,34 +38,40 @@ void errorDeMemoria(const QString &clave, const std::exception &e)
 
 const CarouselPage::Parte<extras> &CarouselPage::parteExtras()
 {
-    static const Parte<extras> parte{
-        QStringLiteral("extrasLista"), &CarouselPage::m_extrasLista, &CarouselPage::m_extrasListos,
-        QStringLiteral("Lista de Extras cargados de memoria: "),
-        QStringLiteral("Error en la consulta de extras"),
-        QStringLiteral("Error en el almacenamiento de los extras"),
-        QStringLiteral("Error al cargar los extras"), &DatabaseProvider::getExtras};
+    static const Parte<extras> parte{QStringLiteral("extrasLista"),
+                                     &CarouselPage::m_extrasLista,
+                                     &CarouselPage::m_extrasListos,
+                                     QStringLiteral("Lista de Extras cargados de memoria: "),
+                                     QStringLiteral("Error en la consulta de extras"),
+                                     QStringLiteral("Error en el almacenamiento de los extras"),
+                                     QStringLiteral("Error al cargar los extras"),
+                                     &DatabaseProvider::getExtras};
     return parte;
 }
 
 const CarouselPage::Parte<salsas> &CarouselPage::parteSalsas()
 {
-    static const Parte<salsas> parte{
-        QStringLiteral("salsasLista"), &CarouselPage::m_salsasLista, &CarouselPage::m_salsasListas,
-        QStringLiteral("Lista de Salsas cargadas de memoria: "),
-        QStringLiteral("Error en la consulta de salsas"),
-        QStringLiteral("Error en el almacenamiento de las salsas"),
-        QStringLiteral("Error al cargar las salsas"), &DatabaseProvider::getSalsas};
+    static const Parte<salsas> parte{QStringLiteral("salsasLista"),
+                                     &CarouselPage::m_salsasLista,
+                                     &CarouselPage::m_salsasListas,
+                                     QStringLiteral("Lista de Salsas cargadas de memoria: "),
+                                     QStringLiteral("Error en la consulta de salsas"),
+                                     QStringLiteral("Error en el almacenamiento de las salsas"),
+                                     QStringLiteral("Error al cargar las salsas"),
+                                     &DatabaseProvider::getSalsas};
     return parte;
 }
 
 const CarouselPage::Parte<picores> &CarouselPage::partePicores()
 {
-    static const Parte<picores> parte{
-        QStringLiteral("picoresLista"), &CarouselPage::m_picoresLista,
-        &CarouselPage::m_picoresListos, QStringLiteral("Lista de Picores cargados de memoria: "),
-        QStringLiteral("Error en la consulta de picores"),
-        QStringLiteral("Error en el almacenamiento de los picores"),
-        QStringLiteral("Error al cargar los picores"), &DatabaseProvider::getPicores};
+    static const Parte<picores> parte{QStringLiteral("picoresLista"),
+                                      &CarouselPage::m_picoresLista,
+                                      &CarouselPage::m_picoresListos,
+                                      QStringLiteral("Lista de Picores cargados de memoria: "),
+                                      QStringLiteral("Error en la consulta de picores"),
+                                      QStringLiteral("Error en el almacenamiento de los picores"),
+                                      QStringLiteral("Error al cargar los picores"),
+                                      &DatabaseProvider::getPicores};
     return parte;
 }
 
@@ -127,7 +131,8 @@ void CarouselPage::getArticulosFromMemory()
                        QString::number(m_articulosLista.size()));
         if (const auto tasa = m_preferencias->getDouble(QStringLiteral("tasa_IVA")))
             m_tasaIVA = *tasa;
-        Console::print(QStringLiteral("Tasa IVA cargada de memoria: ") + Formato::precio(m_tasaIVA));
+        Console::print(QStringLiteral("Tasa IVA cargada de memoria: ") +
+                       Formato::precio(m_tasaIVA));
         marca(m_articulosListos);
     });
 }
@@ -147,8 +152,7 @@ void CarouselPage::getPicoresFromMemory()
     deMemoria(partePicores());
 }
 
-template <class T>
-void CarouselPage::deMemoria(const Parte<T> &parte)
+template <class T> void CarouselPage::deMemoria(const Parte<T> &parte)
 {
     m_preferencias = m_services->preferencias();
     if (const auto texto = m_preferencias->getString(parte.clave)) {
@@ -167,8 +171,7 @@ void CarouselPage::deMemoria(const Parte<T> &parte)
     Console::print(parte.memoria + QString::number((this->*parte.lista).size()));
 }
 
-template <class T>
-void CarouselPage::cargaParte(const Parte<T> &parte)
+template <class T> void CarouselPage::cargaParte(const Parte<T> &parte)
 {
     deMemoria(parte);
     m_preferencias = m_services->preferencias();
@@ -212,8 +215,8 @@ void CarouselPage::articulosRecibidos(const ArticlesAnswer &answer)
         } catch (const std::exception &e) {
             Console::print(QStringLiteral("Error en el almacenamiento de los artículos"));
             Console::print(textoDe(e));
-            m_services->mensajes()->mensajeExtendido(QStringLiteral("Error al cargar los artículos"),
-                                                     textoDe(e));
+            m_services->mensajes()->mensajeExtendido(
+                QStringLiteral("Error al cargar los artículos"), textoDe(e));
         }
     });
 }

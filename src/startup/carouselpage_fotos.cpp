@@ -25,12 +25,16 @@ QString legible(const QString &text)
 const CarouselPage::ParteFotos<articulos> &CarouselPage::fotosArticulos()
 {
     static const ParteFotos<articulos> parte{
-        &DriveFolders::imagenesPlatillos, &CarouselPage::m_articulosLista,
-        &CarouselPage::m_fotosArticulosListas, &imagenes::articulo,
-        QStringLiteral("Fotos cargadas"), QStringLiteral("El directorio de platillos no se encontro"),
+        &DriveFolders::imagenesPlatillos,
+        &CarouselPage::m_articulosLista,
+        &CarouselPage::m_fotosArticulosListas,
+        &imagenes::articulo,
+        QStringLiteral("Fotos cargadas"),
+        QStringLiteral("El directorio de platillos no se encontro"),
         QStringLiteral("Error al comparar imagenes de articulos"),
         QStringLiteral("Error al descargar imagenes de articulos"),
-        &DatabaseProvider::comparaImagenesArticulos, &CarouselPage::cargaFotosArticulos,
+        &DatabaseProvider::comparaImagenesArticulos,
+        &CarouselPage::cargaFotosArticulos,
         &CarouselPage::configuraFotosArticulos};
     return parte;
 }
@@ -38,13 +42,16 @@ const CarouselPage::ParteFotos<articulos> &CarouselPage::fotosArticulos()
 const CarouselPage::ParteFotos<familias> &CarouselPage::fotosFamilias()
 {
     static const ParteFotos<familias> parte{
-        &DriveFolders::imagenesFamilias, &CarouselPage::m_familiasLista,
-        &CarouselPage::m_fotosFamiliasListas, &imagenes::familia,
+        &DriveFolders::imagenesFamilias,
+        &CarouselPage::m_familiasLista,
+        &CarouselPage::m_fotosFamiliasListas,
+        &imagenes::familia,
         QStringLiteral("Fotos familias cargadas"),
         QStringLiteral("El directorio de familias no se encontro"),
         QStringLiteral("Error al comparar imagenes de familias"),
         QStringLiteral("Error al descargar imagenes de familias"),
-        &DatabaseProvider::comparaImagenesFamilias, &CarouselPage::cargaFotosFamilias,
+        &DatabaseProvider::comparaImagenesFamilias,
+        &CarouselPage::cargaFotosFamilias,
         &CarouselPage::configuraFotosFamilias};
     return parte;
 }
@@ -93,8 +100,7 @@ bool carpetaPresente(const QString &carpeta, const QString &falta, QObject *cont
 }
 } // namespace
 
-template <class T>
-void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
+template <class T> void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
 {
     const QString carpeta = (m_services->folders().*parte.carpeta)();
     if (!carpetaPresente(carpeta, parte.faltaCarpeta, this, m_services->mensajes()))
@@ -104,8 +110,7 @@ void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
     actualiza([&] { marca(this->*parte.bandera); });
 }
 
-template <class T>
-void CarouselPage::comparaFotos(const ParteFotos<T> &parte)
+template <class T> void CarouselPage::comparaFotos(const ParteFotos<T> &parte)
 {
     const QString carpeta = (m_services->folders().*parte.carpeta)();
     if (!carpetaPresente(carpeta, parte.faltaCarpeta, this, m_services->mensajes()))
@@ -113,7 +118,8 @@ void CarouselPage::comparaFotos(const ParteFotos<T> &parte)
     const QString archivos =
         FotosCarpeta::textoLista(carpeta, [](const QString &error) { Console::print(error); });
     (m_services->database()->*parte.compara)(
-        archivos, this, [this, &parte](const Lista<imagenes> &lista) { (this->*parte.descarga)(lista); },
+        archivos, this,
+        [this, &parte](const Lista<imagenes> &lista) { (this->*parte.descarga)(lista); },
         [this, &parte](const ProviderError &error) { reportaFalla(parte.errorCompara, error); });
 }
 
@@ -131,7 +137,9 @@ void CarouselPage::cargaFotos(const ParteFotos<T> &parte, const Lista<imagenes> 
                 guardaFoto((m_services->folders().*parte.carpeta)(), (*imagen).*parte.campo,
                            imagen->extension, contenido);
             },
-            [this, &parte](const ProviderError &error) { reportaFalla(parte.errorDescarga, error); });
+            [this, &parte](const ProviderError &error) {
+                reportaFalla(parte.errorDescarga, error);
+            });
     }
     // The photos already in the folder go to the records now; those still on their way are there
     // for the next start.

@@ -8,9 +8,8 @@
 #include "platform/drivefolders.h"
 
 /// One catalogue part loaded from the cache and from the server (extras, sauces, heat levels).
-template <class T>
-struct CarouselPage::Parte {
-    QString clave;          ///< cache key in the preferences store
+template <class T> struct CarouselPage::Parte {
+    QString clave; ///< cache key in the preferences store
     Lista<T> CarouselPage::*lista;
     bool CarouselPage::*bandera;
     QString memoria;        ///< console line of the cache step, followed by the count
@@ -22,24 +21,23 @@ struct CarouselPage::Parte {
 };
 
 /// One kind of photos: the dishes' or the families'.
-template <class T>
-struct CarouselPage::ParteFotos {
+template <class T> struct CarouselPage::ParteFotos {
     QString (DriveFolders::*carpeta)() const;
     Lista<T> CarouselPage::*lista;
     bool CarouselPage::*bandera;
     std::optional<QString> imagenes::*campo; ///< the member of `imagenes` that names the file
-    QString asignadas;     ///< console line after the assignment
-    QString faltaCarpeta;  ///< console and dialog when the folder is missing
+    QString asignadas;                       ///< console line after the assignment
+    QString faltaCarpeta;                    ///< console and dialog when the folder is missing
     QString errorCompara;  ///< comparison failure: console, error log, dialog title
     QString errorDescarga; ///< download failure: console, error log, dialog title
-    void (DatabaseProvider::*compara)(const QString &, QObject *, DatabaseProvider::Ok<Lista<imagenes>>,
+    void (DatabaseProvider::*compara)(const QString &, QObject *,
+                                      DatabaseProvider::Ok<Lista<imagenes>>,
                                       DatabaseProvider::Fail);
     void (CarouselPage::*descarga)(const Lista<imagenes> &);
     void (CarouselPage::*configura)();
 };
 
-template <class F>
-void CarouselPage::actualiza(F &&cambio)
+template <class F> void CarouselPage::actualiza(F &&cambio)
 {
     cambio();
     emit stateChanged();

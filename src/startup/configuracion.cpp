@@ -22,10 +22,12 @@ Lectura lee(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("No se pudo abrir %1: %2").arg(path, file.errorString())};
+        return {std::nullopt,
+                QStringLiteral("No se pudo abrir %1: %2").arg(path, file.errorString())};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString())};
+        return {std::nullopt,
+                QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString())};
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError())

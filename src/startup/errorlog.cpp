@@ -5,7 +5,8 @@
 
 #include <QFile>
 
-ErrorLog::ErrorLog(QString folder, Clock clock) : m_folder(std::move(folder)), m_clock(std::move(clock))
+ErrorLog::ErrorLog(QString folder, Clock clock)
+    : m_folder(std::move(folder)), m_clock(std::move(clock))
 {
 }
 

@@ -20,8 +20,7 @@ std::optional<QString> entrada(const QString &nombre, const QDateTime &modificad
     const qsizetype punto = mayusculas.indexOf(QLatin1Char('.'));
     if (punto < 0)
         return std::nullopt;
-    return mayusculas.left(punto) + QLatin1Char('|') + Formato::dia(modificado) +
-           QChar(0x00C7);
+    return mayusculas.left(punto) + QLatin1Char('|') + Formato::dia(modificado) + QChar(0x00C7);
 }
 
 QString textoLista(const QString &folder, const std::function<void(const QString &)> &error)
@@ -50,8 +49,8 @@ bool dispositivo(const QString &nombre)
                                       QStringLiteral("AUX"), QStringLiteral("NUL")};
     if (fijos.contains(raiz))
         return true;
-    if (raiz.size() == 4 && (raiz.startsWith(QLatin1String("COM")) ||
-                             raiz.startsWith(QLatin1String("LPT"))))
+    if (raiz.size() == 4 &&
+        (raiz.startsWith(QLatin1String("COM")) || raiz.startsWith(QLatin1String("LPT"))))
         return raiz.at(3) >= QLatin1Char('1') && raiz.at(3) <= QLatin1Char('9');
     return false;
 }

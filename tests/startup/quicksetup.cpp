@@ -40,8 +40,9 @@ private:
 void kioskQuickTestSetup(QQmlEngine *)
 {
     // Made by and owned by the engine, so the terminals go before the application does.
-    qmlRegisterSingletonType<StartupFixture>("StartupTest", 1, 0, "StartupFixture",
-                                             [](QQmlEngine *, QJSEngine *) { return new StartupFixture; });
+    qmlRegisterSingletonType<StartupFixture>(
+        "StartupTest", 1, 0, "StartupFixture",
+        [](QQmlEngine *, QJSEngine *) { return new StartupFixture; });
 }
 
 #include "quicksetup.moc"

@@ -53,8 +53,10 @@ inline void sirve(ScriptedServer &server)
     server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, extras()});
     server.on(QStringLiteral("consulta_salsas"), ScriptedReply{200, salsas()});
     server.on(QStringLiteral("consulta_picores"), ScriptedReply{200, picores()});
-    server.on(QStringLiteral("compara_imagenes_articulos"), ScriptedReply{200, R"({"imagenes":[]})"});
-    server.on(QStringLiteral("compara_imagenes_familias"), ScriptedReply{200, R"({"imagenes":[]})"});
+    server.on(QStringLiteral("compara_imagenes_articulos"),
+              ScriptedReply{200, R"({"imagenes":[]})"});
+    server.on(QStringLiteral("compara_imagenes_familias"),
+              ScriptedReply{200, R"({"imagenes":[]})"});
 }
 
 /// The cache a previous start leaves: two extras, the sauces, heat levels, articles and families
@@ -63,8 +65,8 @@ inline void guardaMemoria(Preferencias &prefs)
 {
     const auto lista = [](const QByteArray &answer, const char *member) {
         const QJsonObject o = QJsonDocument::fromJson(answer).object();
-        return QString::fromUtf8(QJsonDocument(o.value(QLatin1String(member)).toArray())
-                                     .toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(
+            QJsonDocument(o.value(QLatin1String(member)).toArray()).toJson(QJsonDocument::Compact));
     };
     prefs.setString(QStringLiteral("familiasLista"), lista(articulos(), "familias"));
     prefs.setString(QStringLiteral("articulosLista"), lista(articulos(), "articulos"));
@@ -105,7 +107,8 @@ public:
         if (m_services)
             m_services->preferencias()->sync();
         m_services.reset();
-        m_services = std::make_unique<KioskServices>(folders(), std::make_unique<Preferencias>(iniPath()));
+        m_services =
+            std::make_unique<KioskServices>(folders(), std::make_unique<Preferencias>(iniPath()));
         m_services->database()->setTransferTimeout(5000);
     }
 

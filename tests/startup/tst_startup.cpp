@@ -12,9 +12,10 @@ using Vista = CarouselPage::Vista;
 namespace {
 
 const QString kSinDireccion = QStringLiteral("No se logró obtener la dirección del servidor");
-const QStringList kConsultas = {
-    QStringLiteral("Error en la consulta de artículos"), QStringLiteral("Error en la consulta de extras"),
-    QStringLiteral("Error en la consulta de salsas"), QStringLiteral("Error en la consulta de picores")};
+const QStringList kConsultas = {QStringLiteral("Error en la consulta de artículos"),
+                                QStringLiteral("Error en la consulta de extras"),
+                                QStringLiteral("Error en la consulta de salsas"),
+                                QStringLiteral("Error en la consulta de picores")};
 
 QString dbHost(const RecordedRequest &r)
 {
@@ -106,9 +107,10 @@ void TestStartup::primerInicioSinMemoria()
     t.prefs().sync();
     Preferencias otra(t.iniPath());
     QCOMPARE(otra.getDouble(QStringLiteral("tasa_IVA")), std::optional<double>(0.16));
-    QCOMPARE(otra.getString(QStringLiteral("extrasLista")),
-             std::optional<QString>(QStringLiteral(
-                 R"([{"articulo_platillo":1,"platillo_extra":9,"limite":2,"es_salsa":0,"precio":10.0,"articulo":"QX","nombre_articulo":"Queso extra"}])")));
+    QCOMPARE(
+        otra.getString(QStringLiteral("extrasLista")),
+        std::optional<QString>(QStringLiteral(
+            R"([{"articulo_platillo":1,"platillo_extra":9,"limite":2,"es_salsa":0,"precio":10.0,"articulo":"QX","nombre_articulo":"Queso extra"}])")));
     QCOMPARE(otra.getString(QStringLiteral("host")), std::optional<QString>(server.hostValue()));
     QCOMPARE(t.services().mensajes()->count(), 0);
 }
@@ -233,34 +235,31 @@ void TestStartup::configuracion_data()
     QTest::newRow("puerto en host")
         << QVariantMap{{c, "{host}|SQLSRV"}} << true << "SQLSRV" << QStringList() << QString();
     QTest::newRow("salto de línea al final")
-        << QVariantMap{{c, "{host}|SQLSRV\n"}} << true << "SQLSRV\n" << QStringList() << QString();
-    QTest::newRow("dos barras")
-        << QVariantMap{{c, "{host}|SQL|SRV"}} << true << "SQL|SRV" << QStringList() << QString();
-    QTest::newRow("blancos intactos")
-        << QVariantMap{{c, "{host}| SQL SRV "}} << true << " SQL SRV " << QStringList() << QString();
-    QTest::newRow("nombre en mayúsculas")
-        << QVariantMap{{"CONFIGURACION.TXT", "{host}|A"}} << true << "A" << QStringList() << QString();
-    QTest::newRow("nombre más largo")
-        << QVariantMap{{"sucursal_configuracion.txt", "{host}|B"}} << true << "B" << QStringList()
-        << QString();
+        << QVariantMap{{c, "{host}|SQLSRV\n"}} << true << "SQLSRV\n"
+        << QStringList() << QString();
+    QTest::newRow("dos barras") << QVariantMap{{c, "{host}|SQL|SRV"}} << true << "SQL|SRV"
+                                << QStringList() << QString();
+    QTest::newRow("blancos intactos") << QVariantMap{{c, "{host}| SQL SRV "}} << true << " SQL SRV "
+                                      << QStringList() << QString();
+    QTest::newRow("nombre en mayúsculas") << QVariantMap{{"CONFIGURACION.TXT", "{host}|A"}} << true
+                                          << "A" << QStringList() << QString();
+    QTest::newRow("nombre más largo") << QVariantMap{{"sucursal_configuracion.txt", "{host}|B"}}
+                                      << true << "B" << QStringList() << QString();
     QTest::newRow("el último leído gana")
         << QVariantMap{{"a_configuracion.txt", "otro|X"}, {c, "{host}|C"}} << true << "C"
         << QStringList() << QString();
     QTest::newRow("archivo vacío")
         << QVariantMap{{c, ""}} << true << QString() << QStringList{kSinDireccion} << QString();
-    QTest::newRow("sin archivo")
-        << QVariantMap{} << true << QString() << QStringList{kSinDireccion} << QString();
-    QTest::newRow("otro nombre")
-        << QVariantMap{{"configuracion.txt.bak", "{host}|D"}} << true << QString()
-        << QStringList{kSinDireccion} << QString();
-    QTest::newRow("sin barra")
-        << QVariantMap{{c, "{host}SQLSRV"}} << true << QString() << QStringList{kSinDireccion}
-        << sinBarra;
-    QTest::newRow("no es UTF-8")
-        << QVariantMap{{c, QByteArray("\xff\xfe|x")}} << true << QString()
-        << QStringList{error, kSinDireccion} << error;
-    QTest::newRow("sin carpeta")
-        << QVariantMap{} << false << QString() << QStringList{falta, kSinDireccion} << falta;
+    QTest::newRow("sin archivo") << QVariantMap{} << true << QString() << QStringList{kSinDireccion}
+                                 << QString();
+    QTest::newRow("otro nombre") << QVariantMap{{"configuracion.txt.bak", "{host}|D"}} << true
+                                 << QString() << QStringList{kSinDireccion} << QString();
+    QTest::newRow("sin barra") << QVariantMap{{c, "{host}SQLSRV"}} << true << QString()
+                               << QStringList{kSinDireccion} << sinBarra;
+    QTest::newRow("no es UTF-8") << QVariantMap{{c, QByteArray("\xff\xfe|x")}} << true << QString()
+                                 << QStringList{error, kSinDireccion} << error;
+    QTest::newRow("sin carpeta") << QVariantMap{} << false << QString()
+                                 << QStringList{falta, kSinDireccion} << falta;
 }
 
 void TestStartup::configuracion()
@@ -293,7 +292,8 @@ void TestStartup::configuracion()
         QVERIFY(!page.conexionLista());
         return;
     }
-    QCOMPARE(t.prefs().getString(QStringLiteral("host")), std::optional<QString>(server.hostValue()));
+    QCOMPARE(t.prefs().getString(QStringLiteral("host")),
+             std::optional<QString>(server.hostValue()));
     QCOMPARE(t.prefs().getString(QStringLiteral("servidor")), std::optional<QString>(servidor));
     QTRY_VERIFY_WITH_TIMEOUT(page.conexionLista(), 10000);
     QCOMPARE(server.requests().size(), 1);
@@ -329,9 +329,12 @@ void TestStartup::memoriaIlegible_data()
     QTest::addColumn<QString>("clave");
     QTest::addColumn<QString>("texto");
 
-    QTest::newRow("extras no es JSON") << "extrasLista" << "[{\"articulo_platillo\":";
-    QTest::newRow("salsas con tipo erróneo") << "salsasLista" << "[{\"salsa\":\"1\"}]";
-    QTest::newRow("familias no es arreglo") << "familiasLista" << "{\"familia\":\"T\"}";
+    QTest::newRow("extras no es JSON") << "extrasLista"
+                                       << "[{\"articulo_platillo\":";
+    QTest::newRow("salsas con tipo erróneo") << "salsasLista"
+                                             << "[{\"salsa\":\"1\"}]";
+    QTest::newRow("familias no es arreglo") << "familiasLista"
+                                            << "{\"familia\":\"T\"}";
 }
 
 void TestStartup::memoriaIlegible()
@@ -350,7 +353,8 @@ void TestStartup::memoriaIlegible()
     page.getSalsasFromMemory();
     page.getPicoresFromMemory();
 
-    const int error = consola.lines().indexOf(QStringLiteral("Error al leer de memoria \"%1\"").arg(clave));
+    const int error =
+        consola.lines().indexOf(QStringLiteral("Error al leer de memoria \"%1\"").arg(clave));
     QVERIFY2(error >= 0, qPrintable(consola.lines().join('\n')));
     QVERIFY(!consola.lines().value(error + 1).isEmpty()); // the error itself
     // That part takes nothing from the cache and sets no flag; the others are unaffected.
@@ -379,14 +383,17 @@ void TestStartup::fotos()
 
     ScriptedServer server;
     Muestra::sirve(server);
-    server.on(QStringLiteral("compara_imagenes_articulos"),
-              ScriptedReply{200, R"({"imagenes":[
+    server.on(QStringLiteral("compara_imagenes_articulos"), ScriptedReply{200, R"({"imagenes":[
 {"foto":1,"articulo":" TACO ","familia":null,"extension":"jpg"},
 {"foto":2,"articulo":"../FUERA","familia":null,"extension":"jpg"}]})"});
-    server.on(QStringLiteral("compara_imagenes_familias"),
-              ScriptedReply{200, R"({"imagenes":[{"foto":7,"articulo":null,"familia":"TACOS","extension":"png"}]})"});
+    server.on(
+        QStringLiteral("compara_imagenes_familias"),
+        ScriptedReply{
+            200,
+            R"({"imagenes":[{"foto":7,"articulo":null,"familia":"TACOS","extension":"png"}]})"});
     server.on(QStringLiteral("carga_imagen"), [](const RecordedRequest &r) {
-        const int foto = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("foto")).toInt();
+        const int foto =
+            QJsonDocument::fromJson(r.body).object().value(QStringLiteral("foto")).toInt();
         const QByteArray bytes = foto == 1 ? "nuevo" : foto == 7 ? "familia" : "fuera";
         return ScriptedReply{200, "\"" + bytes.toBase64() + "\""};
     });
@@ -398,26 +405,32 @@ void TestStartup::fotos()
 
     QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
     // The photo list text: name order, upper case cut at the first ".", the day, "Ç"; LEEME out.
-    const QJsonObject compara = QJsonDocument::fromJson(
-        server.requestsFor(QStringLiteral("compara_imagenes_articulos")).value(0).body).object();
+    const QJsonObject compara =
+        QJsonDocument::fromJson(
+            server.requestsFor(QStringLiteral("compara_imagenes_articulos")).value(0).body)
+            .object();
     QCOMPARE(compara.value(QStringLiteral("archivos")).toString(),
              QStringLiteral("BURRITO|20230305ÇTACO|20240120Ç"));
-    QVERIFY(consola.lines().contains(QStringLiteral("Error: el archivo LEEME no tiene \".\" en su nombre")));
+    QVERIFY(consola.lines().contains(
+        QStringLiteral("Error: el archivo LEEME no tiene \".\" en su nombre")));
 
     // The assignment right after the comparison: files already there, first matching record only.
     const Lista<articulos> &lista = page.articulosLista();
-    QCOMPARE(lista.at(0)->ubicacion_imagen, std::optional<QString>(DriveFolders::join(platillos, QStringLiteral("TACO.jpg"))));
+    QCOMPARE(lista.at(0)->ubicacion_imagen,
+             std::optional<QString>(DriveFolders::join(platillos, QStringLiteral("TACO.jpg"))));
     QCOMPARE(lista.at(1)->ubicacion_imagen, std::nullopt);
-    QCOMPARE(lista.at(2)->ubicacion_imagen,
-             std::optional<QString>(DriveFolders::join(platillos, QStringLiteral("Burrito.Grande.png"))));
+    QCOMPARE(lista.at(2)->ubicacion_imagen, std::optional<QString>(DriveFolders::join(
+                                                platillos, QStringLiteral("Burrito.Grande.png"))));
     QVERIFY(consola.lines().contains(QStringLiteral("Fotos cargadas")));
     QVERIFY(consola.lines().contains(QStringLiteral("Fotos familias cargadas")));
 
     // The downloads: the old photo replaced, the family photo written, the hostile name refused.
-    QTRY_COMPARE(leeTodo(DriveFolders::join(platillos, QStringLiteral("TACO.jpg"))), QStringLiteral("nuevo"));
-    QTRY_COMPARE(leeTodo(DriveFolders::join(familias, QStringLiteral("TACOS.png"))), QStringLiteral("familia"));
-    QTRY_VERIFY(consola.lines().contains(
-        QStringLiteral("Error: nombre de foto no permitido (carácter no permitido): \"../FUERA\" \"jpg\"")));
+    QTRY_COMPARE(leeTodo(DriveFolders::join(platillos, QStringLiteral("TACO.jpg"))),
+                 QStringLiteral("nuevo"));
+    QTRY_COMPARE(leeTodo(DriveFolders::join(familias, QStringLiteral("TACOS.png"))),
+                 QStringLiteral("familia"));
+    QTRY_VERIFY(consola.lines().contains(QStringLiteral(
+        "Error: nombre de foto no permitido (carácter no permitido): \"../FUERA\" \"jpg\"")));
     QVERIFY(!QFile::exists(t.root() + QStringLiteral("/FUERA.jpg")));
     QCOMPARE(QDir(platillos).entryList(QDir::Files).size(), 3);
     QCOMPARE(t.services().mensajes()->count(), 0);
@@ -503,7 +516,8 @@ void TestStartup::carpetaErroresLaCrea()
     QTRY_VERIFY(QFileInfo(t.folders().fondavista()).isDir());
 
     page.guardaError(QStringLiteral("Error en la consulta de extras"), QStringLiteral("[]"));
-    QCOMPARE(leeTodo(DriveFolders::join(t.folders().fondavista(), QStringLiteral("error202403150905.txt"))),
+    QCOMPARE(leeTodo(DriveFolders::join(t.folders().fondavista(),
+                                        QStringLiteral("error202403150905.txt"))),
              QStringLiteral("Error en la consulta de extras\n----------\n[]\n\n"));
 }
 

@@ -55,11 +55,17 @@ void TestStartupFiles::divide_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("servidor");
 
-    QTest::newRow("puerto") << "10.0.0.5:8080|SQLSRV" << true << "10.0.0.5:8080" << "SQLSRV";
-    QTest::newRow("salto final") << "h|S\r\n" << true << "h" << "S\r\n";
-    QTest::newRow("dos barras") << "h|a|b" << true << "h" << "a|b";
-    QTest::newRow("host vacío") << "|S" << true << "" << "S";
-    QTest::newRow("sin barra") << "h S" << false << "" << "";
+    QTest::newRow("puerto") << "10.0.0.5:8080|SQLSRV" << true << "10.0.0.5:8080"
+                            << "SQLSRV";
+    QTest::newRow("salto final") << "h|S\r\n"
+                                 << true << "h"
+                                 << "S\r\n";
+    QTest::newRow("dos barras") << "h|a|b" << true << "h"
+                                << "a|b";
+    QTest::newRow("host vacío") << "|S" << true << ""
+                                << "S";
+    QTest::newRow("sin barra") << "h S" << false << ""
+                               << "";
 }
 
 void TestStartupFiles::divide()
@@ -113,29 +119,57 @@ void TestStartupFiles::nombreArchivo_data()
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("nombre"); // null: refused
 
-    QTest::newRow("simple") << "TACO" << "jpg" << "TACO.jpg";
-    QTest::newRow("blancos alrededor") << "  TACO " << "png" << "TACO.png";
-    QTest::newRow("blanco dentro") << "Taco Verde" << "PNG" << "Taco Verde.PNG";
-    QTest::newRow("COM10 no es dispositivo") << "COM10" << "jpg" << "COM10.jpg";
-    QTest::newRow("CONSOLA") << "CONSOLA" << "jpg" << "CONSOLA.jpg";
-    QTest::newRow("subir") << "../FUERA" << "jpg" << QString();
-    QTest::newRow("subcarpeta") << "a/b" << "jpg" << QString();
-    QTest::newRow("barra invertida") << "..\\b" << "jpg" << QString();
-    QTest::newRow("unidad") << "C:x" << "jpg" << QString();
-    QTest::newRow("flujo") << "TACO" << "jpg:zona" << QString();
-    QTest::newRow("dos puntos seguidos") << "a." << "jpg" << QString();
-    QTest::newRow("solo ..") << ".." << "jpg" << QString();
-    QTest::newRow("control") << "TA\tCO" << "jpg" << QString();
-    QTest::newRow("vacío") << "" << "jpg" << QString();
-    QTest::newRow("solo blancos") << "   " << "jpg" << QString();
-    QTest::newRow("CON") << "CON" << "jpg" << QString();
-    QTest::newRow("nul minúsculas") << "nul" << "png" << QString();
-    QTest::newRow("con extensión") << "aux.txt" << "jpg" << QString();
-    QTest::newRow("COM1") << "COM1" << "jpg" << QString();
-    QTest::newRow("LPT9") << "lpt9" << "jpg" << QString();
-    QTest::newRow("extensión vacía") << "TACO" << "" << QString();
-    QTest::newRow("extensión con punto") << "TACO" << "j.pg" << QString();
-    QTest::newRow("extensión con blanco") << "TACO" << "jp g" << QString();
+    QTest::newRow("simple") << "TACO"
+                            << "jpg"
+                            << "TACO.jpg";
+    QTest::newRow("blancos alrededor") << "  TACO "
+                                       << "png"
+                                       << "TACO.png";
+    QTest::newRow("blanco dentro") << "Taco Verde"
+                                   << "PNG"
+                                   << "Taco Verde.PNG";
+    QTest::newRow("COM10 no es dispositivo") << "COM10"
+                                             << "jpg"
+                                             << "COM10.jpg";
+    QTest::newRow("CONSOLA") << "CONSOLA"
+                             << "jpg"
+                             << "CONSOLA.jpg";
+    QTest::newRow("subir") << "../FUERA"
+                           << "jpg" << QString();
+    QTest::newRow("subcarpeta") << "a/b"
+                                << "jpg" << QString();
+    QTest::newRow("barra invertida") << "..\\b"
+                                     << "jpg" << QString();
+    QTest::newRow("unidad") << "C:x"
+                            << "jpg" << QString();
+    QTest::newRow("flujo") << "TACO"
+                           << "jpg:zona" << QString();
+    QTest::newRow("dos puntos seguidos") << "a."
+                                         << "jpg" << QString();
+    QTest::newRow("solo ..") << ".."
+                             << "jpg" << QString();
+    QTest::newRow("control") << "TA\tCO"
+                             << "jpg" << QString();
+    QTest::newRow("vacío") << ""
+                           << "jpg" << QString();
+    QTest::newRow("solo blancos") << "   "
+                                  << "jpg" << QString();
+    QTest::newRow("CON") << "CON"
+                         << "jpg" << QString();
+    QTest::newRow("nul minúsculas") << "nul"
+                                    << "png" << QString();
+    QTest::newRow("con extensión") << "aux.txt"
+                                   << "jpg" << QString();
+    QTest::newRow("COM1") << "COM1"
+                          << "jpg" << QString();
+    QTest::newRow("LPT9") << "lpt9"
+                          << "jpg" << QString();
+    QTest::newRow("extensión vacía") << "TACO"
+                                     << "" << QString();
+    QTest::newRow("extensión con punto") << "TACO"
+                                         << "j.pg" << QString();
+    QTest::newRow("extensión con blanco") << "TACO"
+                                          << "jp g" << QString();
 }
 
 void TestStartupFiles::nombreArchivo()
@@ -164,11 +198,13 @@ void TestStartupFiles::guarda_data()
     QTest::newRow("reemplaza la anterior")
         << "TACO" << QString::fromLatin1(QByteArray("nuevo").toBase64()) << int(G::Escrita)
         << QByteArray("nuevo");
-    QTest::newRow("salto de línea") << "TACO" << "bnVl\ndm8=" << int(G::Ignorada) << QByteArray("viejo");
-    QTest::newRow("vacía") << "TACO" << "" << int(G::Ignorada) << QByteArray("viejo");
+    QTest::newRow("salto de línea") << "TACO"
+                                    << "bnVl\ndm8=" << int(G::Ignorada) << QByteArray("viejo");
+    QTest::newRow("vacía") << "TACO"
+                           << "" << int(G::Ignorada) << QByteArray("viejo");
     QTest::newRow("nombre hostil")
-        << "../TACO" << QString::fromLatin1(QByteArray("fuera").toBase64()) << int(G::NombreRechazado)
-        << QByteArray("viejo");
+        << "../TACO" << QString::fromLatin1(QByteArray("fuera").toBase64())
+        << int(G::NombreRechazado) << QByteArray("viejo");
 }
 
 void TestStartupFiles::guarda()
@@ -185,8 +221,10 @@ void TestStartupFiles::guarda()
 
     QCOMPARE(int(FotosCarpeta::guarda(carpeta, base, QStringLiteral("jpg"), contenido)), resultado);
     QCOMPARE(lee(carpeta + QStringLiteral("/TACO.jpg")), archivo);
-    QCOMPARE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TACO.jpg")});
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()); // nothing outside
+    QCOMPARE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("TACO.jpg")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList()); // nothing outside
 }
 
 void TestStartupFiles::entrada_data()
@@ -194,10 +232,13 @@ void TestStartupFiles::entrada_data()
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("esperada"); // null: no entry
 
-    QTest::newRow("dos puntos") << "Taco.Verde.jpg" << "TACO|20240120Ç";
-    QTest::newRow("mayúsculas") << "burrito.PNG" << "BURRITO|20240120Ç";
+    QTest::newRow("dos puntos") << "Taco.Verde.jpg"
+                                << "TACO|20240120Ç";
+    QTest::newRow("mayúsculas") << "burrito.PNG"
+                                << "BURRITO|20240120Ç";
     QTest::newRow("sin punto") << "LEEME" << QString();
-    QTest::newRow("oculto") << ".oculto" << "|20240120Ç";
+    QTest::newRow("oculto") << ".oculto"
+                            << "|20240120Ç";
 }
 
 void TestStartupFiles::entrada()
@@ -264,7 +305,8 @@ void TestStartupFiles::errorLogCuatroALaVez()
     QByteArray esperado;
     for (int i = 0; i < 4; ++i) {
         logs[i].guardaError(QStringLiteral("mensaje %1").arg(i), QStringLiteral("error %1").arg(i));
-        esperado += ErrorLog::entry(QStringLiteral("mensaje %1").arg(i), QStringLiteral("error %1").arg(i));
+        esperado +=
+            ErrorLog::entry(QStringLiteral("mensaje %1").arg(i), QStringLiteral("error %1").arg(i));
     }
     QCOMPARE(lee(logs[0].fileFor(ahora)), esperado);
 }
