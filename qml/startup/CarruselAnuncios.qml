@@ -50,6 +50,7 @@ PathView {
         id: pagina
 
         required property string modelData
+        required property int index
 
         width: root.width
         height: root.height
@@ -57,6 +58,7 @@ PathView {
 
         Image {
             id: foto
+            objectName: "anuncio" + pagina.index
             // At its own size, shrunk to fit when larger; one that cannot be read leaves the
             // black background.
             readonly property real ajuste: foto.implicitWidth > 0 && foto.implicitHeight > 0

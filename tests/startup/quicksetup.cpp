@@ -21,11 +21,14 @@ public:
             p.server.on(QString(), ScriptedReply{200, QByteArray("sin base de datos")});
         p.terminal.configura(p.server.hostValue() + QStringLiteral("|SRV"));
         for (int i = 0; i < anuncios; ++i) {
-            QImage imagen(320, 200, QImage::Format_RGB32);
+            // Even ones smaller than the screen, odd ones larger.
+            QImage imagen(i % 2 ? QSize(2000, 1000) : QSize(320, 200), QImage::Format_RGB32);
             imagen.fill(i % 2 ? Qt::darkGreen : Qt::darkRed);
             imagen.save(DriveFolders::join(p.terminal.folders().anunciosQuintor(),
                                            QStringLiteral("anuncio%1.png").arg(i)));
         }
+        // The terminal keeps its services; QML must not collect them.
+        QQmlEngine::setObjectOwnership(&p.terminal.services(), QQmlEngine::CppOwnership);
         return &p.terminal.services();
     }
 

@@ -88,4 +88,20 @@ TestCase {
         // The drag moved the carousel instead.
         verify(carrusel.offset !== 0 || carrusel.currentIndex !== 0)
     }
+
+    function test_anunciosASuTamano() {
+        const stack = abre(true, 2)
+        const page = stack.currentItem
+        tryCompare(page.controller, "vista", CarouselPageController.Carrusel, 10000)
+        // A smaller picture keeps its size; a larger one shrinks to fit, keeping its shape.
+        const chica = findChild(page, "anuncio0")
+        tryCompare(chica, "status", Image.Ready)
+        compare(chica.width, 320)
+        compare(chica.height, 200)
+        const grande = findChild(page, "anuncio1")
+        tryCompare(grande, "status", Image.Ready)
+        const carrusel = findChild(page, "carrusel")
+        compare(grande.width, carrusel.width)
+        fuzzyCompare(grande.height, carrusel.width / 2, 1)
+    }
 }
