@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kiosk
+import KioskTest
+
+// A whole personalizado order through the real screens, touched as a customer would: a dish that
+// takes 2 sauce portions with extras, one sauce with 2 portions, one extra and a "Salsa Extra"
+// with its sauce, then "Enviar pedido" on the continue page.
+Item {
+    id: top
+    width: 1920
+    height: 1080
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+    DialogLayer {
+        anchors.fill: parent
+        mensajes: Prueba.services.mensajes
+    }
+    Component {
+        id: pantalla
+        HomePage {}
+    }
+
+    TestCase {
+        name: "Personalizado"
+        when: windowShown
+
+        function buscar(nombre, dentro) {
+            let item = null
+            tryVerify(() => {
+                item = Prueba.buscar(dentro || top.Window.window.contentItem, nombre)
+                return item !== null
+            }, 3000, "no control named \"" + nombre + "\"")
+            return item
+        }
+        // Waits until no page or tab is moving, so a touch lands where the control is drawn.
+        function quieto() {
+            tryVerify(() => !stack.busy, 5000)
+            const tabs = stack.currentItem ? findChild(stack.currentItem, "tabs") : null
+            if (tabs)
+                tryVerify(() => Math.abs(tabs.contentItem.contentX
+                                         - tabs.currentIndex * (tabs.width + tabs.spacing)) < 1,
+                          5000, "tabs still moving")
+        }
+        function toca(nombre, dentro) {
+            quieto()
+            const item = buscar(nombre, dentro)
+            mouseClick(item)
+            return item
+        }
+        function pagina(nombre) {
+            let item = null
+            tryVerify(() => {
+                item = findChild(stack, nombre)
+                return item !== null && item.visible
+            }, 3000, "page " + nombre + " not shown")
+            return item
+        }
+
+        function test_pedidoPersonalizado() {
+            stack.push(pantalla, {services: Prueba.services, navigation: stack,
+                                  catalogo: Prueba.catalogo})
+            toca("Alitas")
+            toca("Alitas 10 piezas")
+
+            // Sauces: 2 portions of one sauce through the portions dialog.
+            const salsas = pagina("salsaPage")
+            buscar("Elige tus salsas", salsas)
+            toca("Mango habanero", salsas)
+            buscar("1 salsa Mango habanero")
+            toca("2 salsas Mango habanero")
+            buscar("Mango habanero  x2", salsas)
+            compare(Prueba.salsas(), ["BBQ", "Mango habanero  x2*", "Chipotle", "Diabla"])
+            toca("Continuar", salsas)
+
+            // Extras: one "Queso extra" (pressed as assistive technology does) and one
+            // "Salsa Extra" whose picker is set to "Chipotle".
+            const extras = pagina("extrasPage")
+            verify(Prueba.presionar(buscar("Agregar Queso extra", extras)))
+            buscar("$16", extras)
+            buscar("x1", extras)
+            toca("Agregar Salsa Extra", extras)
+            const selector = toca("Salsa 1", extras)
+            tryVerify(() => selector.popup.opened)
+            toca("Chipotle")
+            tryCompare(selector, "displayText", "Chipotle")
+            toca("Continuar", extras)
+
+            // Entering the continue page commits the line and mirrors exactly it.
+            const continuar = pagina("continuarPage")
+            tryVerify(() => Prueba.detalles("guarda_proceso").indexOf("7|1|5,5,|40-1-;41-1-7,;Ç") >= 0,
+                      5000)
+            buscar("Subtotal: $133.19")
+            buscar("IVA: $21.31")
+            buscar("Total: $154.50")
+            compare(Prueba.salsas(), ["BBQ", "Mango habanero", "Chipotle", "Diabla"])
+            compare(Prueba.extras(), ["0/0/", "0/0/", "0/0/", "0/0/"])
+
+            // "Enviar pedido" on the continue page, touched twice: one order reaches the server.
+            const enviar = toca("Enviar pedido", continuar)
+            mouseClick(enviar)
+            tryVerify(() => Prueba.detalles("guarda_comanda").length === 1, 5000)
+            compare(Prueba.detalles("guarda_comanda"),
+                    ["AL10|1|129.0|5,5,|QS40-1-15.5-;SX41-1-10.0-7,;Ç"])
+            buscar("57", stack.currentItem)
+            buscar("El total a pagar es de $154.50 pesos", stack.currentItem)
+            // Anything sent by the second touch left before this fence.
+            Prueba.valla()
+            tryVerify(() => Prueba.detalles("guarda_proceso").indexOf("valla") >= 0, 5000)
+            compare(Prueba.detalles("guarda_comanda").length, 1)
+        }
+    }
+}
