@@ -25,6 +25,7 @@ Item {
 
     Accessible.role: Accessible.ProgressBar
     Accessible.name: "Cargando"
+    Accessible.ignored: !root.visible
 
     FrameAnimation {
         running: root.visible
