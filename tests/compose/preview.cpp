@@ -7,6 +7,7 @@
 #include "order/homepage.h"
 #include "pages/continuarpage.h"
 #include "pages/extraspage.h"
+#include "pages/platillopage.h"
 #include "pages/salsapage.h"
 
 #include <QGuiApplication>
@@ -109,29 +110,13 @@ int main(int argc, char **argv)
             required property var catalogo
             width: 1920; height: 1080; visible: true; color: "black"
             font.family: "Poppins"
-            HomePageController {
-                id: homeCtl
-                objectName: "home"
-                services: w.services
-                catalogo: w.catalogo
+            StackView {
+                id: stack
+                anchors.fill: parent
+                Component.onCompleted: stack.push(pantalla, {services: w.services, navigation: stack,
+                                                             catalogo: w.catalogo})
             }
-            PanelPedido {
-                id: panel
-                width: w.width * 0.25
-                height: w.height
-                home: homeCtl
-                sw: w.width
-                sh: w.height
-            }
-            Loader {
-                x: panel.width
-                width: w.width - panel.width
-                height: w.height
-                sourceComponent: [null, null, salsa, extras, continuar][homeCtl.tabActual]
-            }
-            Component { id: salsa; SalsaPage { home: homeCtl } }
-            Component { id: extras; ExtrasPage { home: homeCtl } }
-            Component { id: continuar; ContinuarPage { home: homeCtl } }
+            Component { id: pantalla; HomePage {} }
             DialogLayer { anchors.fill: parent; mensajes: w.services.mensajes }
         })");
     if (engine.rootObjects().isEmpty())
@@ -151,21 +136,7 @@ int main(int argc, char **argv)
     };
     QList<std::pair<QString, std::function<void()>>> guion = {
         {QString(), [&] { home->seleccionarFamilia(0); }},
-        {QString(),
-         [&] {
-             // What choosing the dish does: fill the composed line, then the sauce tab.
-             const articulos &a = *home->state()->articulosFamilia.first();
-             articulosEscogidos &l = home->state()->articuloActual;
-             l.articulo = *a.articulo;
-             l.clave_articulo = a.clave_articulo;
-             l.nombre_articulo = *a.nombre_articulo;
-             l.precio = a.precio;
-             l.cantidad = 1;
-             l.numero_salsas = a.numero_salsas;
-             l.personalizado = true;
-             home->redraw();
-             home->tabController()->animateTo(2);
-         }},
+        {QString(), [&] { window->findChild<PlatilloPage *>()->seleccionarPlatillo(0); }},
     };
     if (sinSalsas) {
         guion += {

@@ -88,6 +88,9 @@ public:
         return out;
     }
 
+    /// Forgets the requests received so far.
+    Q_INVOKABLE void olvidar() { m_server.clearRequests(); }
+
     /// Sends "valla" with "guarda_proceso": once it has arrived, every request started before it
     /// has had its turn.
     Q_INVOKABLE void valla()

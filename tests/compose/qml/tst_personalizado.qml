@@ -61,6 +61,16 @@ Item {
             return item
         }
 
+        function presiona(nombre, dentro) {
+            verify(Prueba.presionar(buscar(nombre, dentro)), "no press action on " + nombre)
+        }
+
+        function cleanup() {
+            stack.pop(null, StackView.Immediate)
+            stack.clear(StackView.Immediate)
+            Prueba.olvidar()
+        }
+
         function test_pedidoPersonalizado() {
             stack.push(pantalla, {services: Prueba.services, navigation: stack,
                                   catalogo: Prueba.catalogo})
@@ -112,6 +122,63 @@ Item {
             Prueba.valla()
             tryVerify(() => Prueba.detalles("guarda_proceso").indexOf("valla") >= 0, 5000)
             compare(Prueba.detalles("guarda_comanda").length, 1)
+        }
+
+        // The same kind of order driven only through accessible press actions, as assistive
+        // technology or an automated client does, with a return from the sauce page, two sauces of
+        // one portion and a "Salsa Extra" unit taken away and added again.
+        function test_soloAccesible() {
+            stack.push(pantalla, {services: Prueba.services, navigation: stack,
+                                  catalogo: Prueba.catalogo})
+            presiona("Alitas")
+            presiona("Alitas 10 piezas")
+            let salsas = pagina("salsaPage")
+            compare(Prueba.rol(buscar("Chipotle", salsas)), Accessible.Button)
+            presiona("Chipotle", salsas)
+            presiona("2 salsas Chipotle")
+            presiona("Regresar", salsas)
+            compare(Prueba.salsas(), ["BBQ", "Mango habanero", "Chipotle", "Diabla"])
+
+            presiona("Alitas 10 piezas")
+            salsas = pagina("salsaPage")
+            presiona("Continuar", salsas)
+            buscar("Te faltan 2 salsas de escoger")
+            presiona("Aceptar")
+            presiona("Mango habanero", salsas)
+            presiona("1 salsa Mango habanero")
+            presiona("BBQ", salsas)
+            buscar("BBQ  x1", salsas)
+            presiona("Continuar", salsas)
+
+            const extras = pagina("extrasPage")
+            presiona("Agregar Salsa Extra", extras)
+            presiona("Agregar Salsa Extra", extras)
+            presiona("Agregar Salsa Extra", extras) // limit 2
+            buscar("x2", extras)
+            buscar("$20", extras)
+            presiona("Salsa 1", extras)
+            presiona("Diabla")
+            presiona("Salsa 2", extras)
+            presiona("Chipotle")
+            tryCompare(buscar("Salsa 2", extras), "displayText", "Chipotle")
+            presiona("Quitar Salsa Extra", extras)
+            presiona("Agregar Salsa Extra", extras)
+            tryCompare(buscar("Salsa 1", extras), "displayText", "Diabla")
+            // The choices show the sauces' current names: BBQ still carries its portion suffix.
+            tryCompare(buscar("Salsa 2", extras), "displayText", "BBQ  x1")
+            presiona("Agregar Papas", extras)
+            presiona("Continuar", extras)
+
+            const continuar = pagina("continuarPage")
+            buscar("Total: $179.00")
+            buscar("Subtotal: $154.31")
+            buscar("IVA: $24.69")
+            presiona("Enviar pedido", continuar)
+            tryVerify(() => Prueba.detalles("guarda_comanda").length === 1, 5000)
+            compare(Prueba.detalles("guarda_comanda"),
+                    ["AL10|1|129.0|5,1,|SX41-2-10.0-9,1,;PA42-1-30.0-;Ç"])
+            compare(Prueba.salsas(), ["BBQ", "Mango habanero", "Chipotle", "Diabla"])
+            compare(Prueba.extras(), ["0/0/", "0/0/", "0/0/", "0/0/"])
         }
     }
 }
