@@ -54,111 +54,103 @@ Item {
             }
         }
 
-        Flickable {
+        // Rows are made only as they scroll into view, so long lists stay quick.
+        ListView {
             id: area
             objectName: "areaExtras"
             visible: !controller.vacio
             anchors.fill: parent
             anchors.margins: 30
             clip: true
-            contentWidth: width
-            contentHeight: filas.height
+            spacing: 18
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { }
+            model: controller.extras
 
-            Column {
-                id: filas
+            delegate: Column {
+                id: entrada
+                required property int index
+                required property string nombre
+                required property string importe
+                required property bool elegido
+                required property int cantidad
+                required property string cantidadTexto
+                required property bool salsaExtra
+                required property var selecciones
+
                 width: area.width
-                spacing: 18
+                spacing: 12
 
-                Repeater {
-                    model: controller.extras
-                    delegate: Column {
-                        id: entrada
-                        required property int index
-                        required property string nombre
-                        required property string importe
-                        required property bool elegido
-                        required property int cantidad
-                        required property string cantidadTexto
-                        required property bool salsaExtra
-                        required property var selecciones
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 48
 
-                        width: filas.width
-                        spacing: 12
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entrada.nombre
+                        color: "black"
+                        font.pixelSize: 18
+                        font.bold: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: entrada.nombre
+                    }
+                    Item { width: 20; height: 1 }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entrada.importe
+                        color: entrada.elegido ? AppTheme.primary : "black"
+                        font.pixelSize: 18
+                        font.bold: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: entrada.importe
+                    }
+                    Item { width: 25; height: 1 }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entrada.cantidadTexto
+                        color: "black"
+                        font.pixelSize: 18
+                        font.bold: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: entrada.cantidadTexto
+                    }
+                    Item { width: 10; height: 1 }
+                    BotonCircular {
+                        anchors.verticalCenter: parent.verticalCenter
+                        icono: "qrc:/Kiosk/assets/icons/add.svg"
+                        nombre: "Agregar " + entrada.nombre
+                        onActivado: controller.agrega(entrada.index)
+                    }
+                    Item { width: 10; height: 1 }
+                    BotonCircular {
+                        anchors.verticalCenter: parent.verticalCenter
+                        icono: "qrc:/Kiosk/assets/icons/remove.svg"
+                        nombre: "Quitar " + entrada.nombre
+                        onActivado: controller.quita(entrada.index)
+                    }
+                }
 
-                        Row {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            height: 48
+                // One picker per unit of "Salsa Extra", wrapping, 20 apart.
+                Flow {
+                    id: selectores
+                    readonly property real anchoSelector: root.sw * 0.16
+                    readonly property int porFila: Math.max(1, Math.floor((entrada.width + 20) / (anchoSelector + 20)))
+                    readonly property int columnas: Math.min(entrada.selecciones.length, porFila)
+                    visible: entrada.salsaExtra && entrada.selecciones.length > 0
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.max(1, columnas * anchoSelector + Math.max(0, columnas - 1) * 20)
+                    spacing: 20
 
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: entrada.nombre
-                                color: "black"
-                                font.pixelSize: 18
-                                font.bold: true
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: entrada.nombre
-                            }
-                            Item { width: 20; height: 1 }
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: entrada.importe
-                                color: entrada.elegido ? AppTheme.primary : "black"
-                                font.pixelSize: 18
-                                font.bold: true
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: entrada.importe
-                            }
-                            Item { width: 25; height: 1 }
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: entrada.cantidadTexto
-                                color: "black"
-                                font.pixelSize: 18
-                                font.bold: true
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: entrada.cantidadTexto
-                            }
-                            Item { width: 10; height: 1 }
-                            BotonCircular {
-                                anchors.verticalCenter: parent.verticalCenter
-                                icono: "qrc:/Kiosk/assets/icons/add.svg"
-                                nombre: "Agregar " + entrada.nombre
-                                onActivado: controller.agrega(entrada.index)
-                            }
-                            Item { width: 10; height: 1 }
-                            BotonCircular {
-                                anchors.verticalCenter: parent.verticalCenter
-                                icono: "qrc:/Kiosk/assets/icons/remove.svg"
-                                nombre: "Quitar " + entrada.nombre
-                                onActivado: controller.quita(entrada.index)
-                            }
-                        }
-
-                        // One picker per unit of "Salsa Extra", wrapping, 20 apart.
-                        Flow {
-                            id: selectores
-                            readonly property real anchoSelector: root.sw * 0.16
-                            readonly property int porFila: Math.max(1, Math.floor((entrada.width + 20) / (anchoSelector + 20)))
-                            readonly property int columnas: Math.min(entrada.selecciones.length, porFila)
-                            visible: entrada.salsaExtra && entrada.selecciones.length > 0
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: Math.max(1, columnas * anchoSelector + Math.max(0, columnas - 1) * 20)
-                            spacing: 20
-
-                            Repeater {
-                                model: entrada.salsaExtra ? entrada.selecciones.length : 0
-                                delegate: SelectorSalsa {
-                                    id: selector
-                                    required property int index
-                                    width: selectores.anchoSelector
-                                    unidad: selector.index + 1
-                                    nombres: controller.nombresSalsas
-                                    seleccion: entrada.selecciones[selector.index] ?? 0
-                                    onEscogida: indice => controller.escogeSalsa(entrada.index, selector.index, indice)
-                                }
-                            }
+                    Repeater {
+                        model: entrada.salsaExtra ? entrada.selecciones.length : 0
+                        delegate: SelectorSalsa {
+                            id: selector
+                            required property int index
+                            width: selectores.anchoSelector
+                            unidad: selector.index + 1
+                            nombres: controller.nombresSalsas
+                            seleccion: entrada.selecciones[selector.index] ?? 0
+                            onEscogida: indice => controller.escogeSalsa(entrada.index, selector.index, indice)
                         }
                     }
                 }

@@ -10,6 +10,7 @@
 #include "pages/platillopage.h"
 #include "pages/salsapage.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -22,8 +23,9 @@ Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
 namespace {
 
-/// The sample catalogue; `sinSalsas` keeps one heat level and no sauces, and offers no extras.
-CatalogoListas muestra(bool sinSalsas)
+/// The sample catalogue; `sinSalsas` keeps one heat level and no sauces, and offers no extras;
+/// `muchas` adds sauces and extras up to 2,000 of each.
+CatalogoListas muestra(bool sinSalsas, bool muchas)
 {
     CatalogoListas c;
     auto familia = std::make_shared<familias>();
@@ -76,6 +78,23 @@ CatalogoListas muestra(bool sinSalsas)
         c.extrasLista.append(e);
     }
     c.tasaIVA = 0.16;
+    for (qint64 i = c.salsasLista.size(); muchas && i < 2000; ++i) {
+        auto s = std::make_shared<salsas>();
+        s->salsa = i + 1;
+        s->picor = 1 + i % 4;
+        s->nombre_salsa = QStringLiteral("Salsa %1").arg(i + 1);
+        c.salsasLista.append(s);
+    }
+    for (qint64 i = c.extrasLista.size(); muchas && i < 2000; ++i) {
+        auto e = std::make_shared<extras>();
+        e->articulo_platillo = 7;
+        e->platillo_extra = 100 + i;
+        e->articulo = QStringLiteral("EX%1").arg(100 + i);
+        e->nombre_articulo = QStringLiteral("Extra %1").arg(i + 1);
+        e->precio = 5.0 + i;
+        e->limite = 2;
+        c.extrasLista.append(e);
+    }
     if (sinSalsas) {
         c.picoresLista = c.picoresLista.mid(0, 1);
         c.salsasLista.clear();
@@ -92,6 +111,7 @@ int main(int argc, char **argv)
     MyApp::prepareApplication();
     const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const bool sinSalsas = argc > 2 && qstrcmp(argv[2], "sin-salsas") == 0;
+    const bool muchas = argc > 2 && qstrcmp(argv[2], "muchas") == 0;
     QTemporaryDir raiz;
     KioskServices services(DriveFolders(raiz.path()),
                            std::make_unique<Preferencias>(raiz.filePath(QStringLiteral("p.ini"))));
@@ -99,7 +119,7 @@ int main(int argc, char **argv)
     MyApp::prepareEngine(engine);
     engine.setInitialProperties(
         {{QStringLiteral("services"), QVariant::fromValue(&services)},
-         {QStringLiteral("catalogo"), QVariant::fromValue(muestra(sinSalsas))}});
+         {QStringLiteral("catalogo"), QVariant::fromValue(muestra(sinSalsas, muchas))}});
     engine.loadData(R"(
         import QtQuick
         import QtQuick.Controls
@@ -136,7 +156,13 @@ int main(int argc, char **argv)
     };
     QList<std::pair<QString, std::function<void()>>> guion = {
         {QString(), [&] { home->seleccionarFamilia(0); }},
-        {QString(), [&] { window->findChild<PlatilloPage *>()->seleccionarPlatillo(0); }},
+        {QString(),
+         [&] {
+             QElapsedTimer reloj;
+             reloj.start();
+             window->findChild<PlatilloPage *>()->seleccionarPlatillo(0);
+             qInfo("pagina de salsas: %lld ms", static_cast<long long>(reloj.elapsed()));
+         }},
     };
     if (sinSalsas) {
         guion += {
