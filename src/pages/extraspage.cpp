@@ -87,6 +87,7 @@ void ExtrasPage::agrega(int fila)
         return;
     e->cantidad += 1;
     e->importe = static_cast<double>(e->cantidad) * e->precio;
+    escribeSalsas(fila);
     m_modelo.refresca(fila);
     redibuja();
 }
@@ -103,6 +104,7 @@ void ExtrasPage::quita(int fila)
         (*ranuras)[e->cantidad - 1] = *m_primeraSalsa;
     e->cantidad -= 1;
     e->importe = static_cast<double>(e->cantidad) * e->precio;
+    escribeSalsas(fila);
     m_modelo.refresca(fila);
     redibuja();
 }
@@ -117,8 +119,21 @@ void ExtrasPage::escogeSalsa(int fila, int unidad, int indiceSalsa)
         unidad >= ranuras->size())
         return;
     (*ranuras)[unidad] = state().catalogo.salsasLista.at(indiceSalsa)->salsa.value_or(0);
+    escribeSalsas(fila);
     m_modelo.refresca(fila);
     redibuja();
+}
+
+void ExtrasPage::escribeSalsas(int fila)
+{
+    extras &e = *state().extrasArticulo.at(fila);
+    if (!ExtrasModel::esSalsaExtra(e))
+        return;
+    QString texto;
+    const QList<qint64> ranuras = m_slots.value(fila);
+    for (qint64 unidad = 0; unidad < e.cantidad && unidad < ranuras.size(); ++unidad)
+        texto += QString::number(ranuras.at(unidad)) + QLatin1Char(',');
+    e.salsas_extra = texto;
 }
 
 void ExtrasPage::continuar()
@@ -127,14 +142,8 @@ void ExtrasPage::continuar()
         return;
     const Lista<extras> &lista = state().extrasArticulo;
     for (int fila = 0; fila < lista.size(); ++fila) {
-        extras &e = *lista.at(fila);
-        if (!ExtrasModel::esSalsaExtra(e) || e.cantidad == 0)
-            continue;
-        QString texto;
-        const QList<qint64> ranuras = m_slots.value(fila);
-        for (qint64 unidad = 0; unidad < e.cantidad && unidad < ranuras.size(); ++unidad)
-            texto += QString::number(ranuras.at(unidad)) + QLatin1Char(',');
-        e.salsas_extra = texto;
+        if (lista.at(fila)->cantidad != 0)
+            escribeSalsas(fila);
     }
     redibuja();
     mueveA(kTabContinuar);

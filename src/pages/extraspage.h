@@ -55,6 +55,9 @@ protected:
 private:
     [[nodiscard]] QVariantList selecciones(int fila) const;
     [[nodiscard]] extras *extra(int fila) const;
+    /// Keeps the sauce text of the "Salsa Extra" at `fila` equal to what its pickers show, so the
+    /// order gets it also when the customer swipes on instead of pressing "Continuar".
+    void escribeSalsas(int fila);
 
     ExtrasModel m_modelo;
     std::optional<qint64> m_primeraSalsa; ///< id of the first sauce, absent without sauces

@@ -126,7 +126,7 @@ void TestExtrasPage::salsaExtra_data()
     QTest::addColumn<bool>("conSalsas");
     QTest::addColumn<QStringList>("pasos");
     QTest::addColumn<QVariantList>("pickers"); // sauce positions shown, one per unit
-    QTest::addColumn<QString>("salsasExtra");  // after "Continuar"
+    QTest::addColumn<QString>("salsasExtra");  // before and after "Continuar"
 
     QTest::newRow("plus adds a picker on the first sauce")
         << true << QStringList{"+"} << QVariantList{0} << "5,";
@@ -165,6 +165,8 @@ void TestExtrasPage::salsaExtra()
                  .toBool(),
              true);
     QCOMPARE(this->pickers(page, 1), pickers);
+    // The text follows the pickers at once, so a swipe to the next tab sends what they show.
+    QCOMPARE(se->salsas_extra, salsasExtra);
     page.continuar();
     QCOMPARE(m_e->tabs.index(), 4);
     QCOMPARE(se->salsas_extra, salsasExtra);
