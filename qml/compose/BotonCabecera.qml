@@ -11,7 +11,7 @@ AbstractButton {
     signal activado()
 
     implicitHeight: 52
-    implicitWidth: etiqueta.implicitWidth + 56
+    implicitWidth: implicitContentWidth + 56
     focusPolicy: Qt.NoFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.text
@@ -31,7 +31,6 @@ AbstractButton {
         }
     }
     contentItem: Text {
-        id: etiqueta
         text: root.text
         color: "white"
         font.pixelSize: 17

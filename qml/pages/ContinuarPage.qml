@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kiosk
 
 // Tab 4: add something more, or send the order.
