@@ -41,6 +41,10 @@ void WindowManager::focus(QWindow *window)
 
 void WindowManager::maximize(QWindow *window)
 {
+    // Where no window manager runs (a bare X server, a kiosk shell) the maximised state alone does
+    // not resize the window: give it the screen's available area first, then maximise it.
+    if (window->screen())
+        window->setGeometry(window->screen()->availableGeometry());
     window->setWindowStates(Qt::WindowMaximized);
     window->showMaximized();
 }
