@@ -1,5 +1,5 @@
-// Gives the order screen's Qt Quick Test a kiosk wired to a scripted server, the fixture
-// catalogue, and a way to find and press controls as assistive technology does.
+// Gives the order screen's Qt Quick Test a kiosk terminal wired to a scripted server that serves
+// the fixture catalogue, and a way to find and press controls as assistive technology does.
 #include "fixture.h"
 
 #include <QAccessible>
@@ -9,22 +9,13 @@
 
 namespace {
 
-/// What the QML test reaches: the services, the catalogue, the server's record and the
-/// accessible tree of the window.
+/// What the QML test reaches: the services, the server's script and record, and the accessible
+/// tree of the window.
 class Prueba : public QObject {
     Q_OBJECT
     Q_PROPERTY(KioskServices *services READ services CONSTANT)
-    Q_PROPERTY(QVariant catalogo READ catalogo CONSTANT)
 public:
-    Prueba()
-    {
-        ScriptedReply pedido;
-        pedido.body = R"({"pedido":" 42 "})";
-        m_kiosko.server.on(QStringLiteral("guarda_comanda"), pedido);
-    }
-
     KioskServices *services() { return m_kiosko.services.get(); }
-    QVariant catalogo() const { return QVariant::fromValue(Fixture::catalogo()); }
 
     /// How many requests of an action reached the server.
     Q_INVOKABLE int pedidos(const QString &action) const
@@ -48,13 +39,6 @@ public:
         r.body = body.toUtf8();
         r.hang = colgar;
         m_kiosko.server.on(QStringLiteral("guarda_comanda"), r);
-    }
-    /// The fixture catalogue without families.
-    Q_INVOKABLE QVariant catalogoSinFamilias() const
-    {
-        CatalogoListas c = Fixture::catalogo();
-        c.familiasLista.clear();
-        return QVariant::fromValue(c);
     }
 
     /// The visible item whose accessible name is `nombre` (null when there is none).

@@ -12,30 +12,15 @@ Item {
     width: 1920
     height: 1080
 
+    // The kiosk's navigation stack with the real attract screen, which starts against the
+    // scripted server and opens the order screen with what it loaded.
     StackView {
         id: stack
         anchors.fill: parent
-        // Stands for the attract screen: one touch target that opens the order screen with the
-        // loaded catalogue, as the attract screen does.
-        initialItem: Page {
-            AbstractButton {
-                id: atraccion
-                anchors.fill: parent
-                Accessible.role: Accessible.Button
-                Accessible.name: "Toca la pantalla para iniciar"
-                Accessible.onPressAction: atraccion.clicked()
-                onClicked: stack.push(pantallaPedido, {
-                    services: Prueba.services,
-                    navigation: stack,
-                    catalogo: Prueba.catalogo
-                })
-            }
+        initialItem: CarouselPage {
+            services: Prueba.services
+            navigation: stack
         }
-    }
-
-    Component {
-        id: pantallaPedido
-        HomePage {}
     }
 
     DialogLayer {
@@ -81,6 +66,10 @@ Item {
         }
 
         function abrirPedido() {
+            const atraccion = stack.get(0)
+            tryVerify(() => atraccion.controller.puedeIniciar
+                            && atraccion.controller.vista !== CarouselPageController.Cargando,
+                      10000, "el arranque no termina")
             prueba.tocar("Toca la pantalla para iniciar")
             prueba.quieto()
             compare(stack.depth, 2)
@@ -97,6 +86,7 @@ Item {
         function cleanup() {
             stack.pop(null, StackView.Immediate)
             Prueba.olvidar()
+            Prueba.respuestaComanda(200, "{\"pedido\":\" 42 \"}", false)
         }
 
         function test_pedidoCompleto() {
@@ -174,6 +164,41 @@ Item {
             mouseDrag(tabs, 1000, 600, -700, 0)
             tryCompare(prueba.home(), "tabActual", 1)
             prueba.hallar("Regresar")
+        }
+
+        function test_fallaYReintenta() {
+            Prueba.respuestaComanda(500, "", false)
+            prueba.abrirPedido()
+            prueba.elegirPizza()
+            prueba.quieto()
+            mouseClick(findChild(stack.currentItem, "enviarPedido"))
+            // The detailed dialog lies over the retry dialog; the progress view stays behind.
+            prueba.hallar("Error al guardar la comanda")
+            prueba.tocar("OK")
+            prueba.hallar("Hubo un problema al guardar tu pedido")
+            Prueba.respuestaComanda(200, "{\"pedido\":\"7\"}", false)
+            prueba.tocar("Reintentar")
+            prueba.hallar("7")
+            compare(Prueba.detalles("guarda_comanda"), ["PZ12|1|45.5||Ç", "PZ12|1|45.5||Ç"])
+            prueba.tocar("Volver al inicio")
+            prueba.quieto()
+            compare(stack.depth, 1)
+        }
+
+        function test_progreso() {
+            Prueba.respuestaComanda(200, "", true)
+            prueba.abrirPedido()
+            prueba.elegirPizza()
+            prueba.quieto()
+            mouseClick(findChild(stack.currentItem, "enviarPedido"))
+            prueba.quieto()
+            compare(stack.depth, 3)
+            // While the order is being stored a touch does nothing.
+            mouseClick(stack.currentItem)
+            prueba.quieto()
+            compare(stack.depth, 3)
+            compare(Prueba.buscar(prueba.ventana(), "Volver al inicio"), null)
+            compare(Prueba.buscar(prueba.ventana(), "Pedido enviado"), null)
         }
 
         function test_pedidoVacio() {
