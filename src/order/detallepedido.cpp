@@ -12,8 +12,7 @@ QString entero(const std::optional<qint64> &value)
 }
 
 // Every sauce of the line, its id followed by "," as many times as its portions.
-template <class Filtro>
-QString campoSalsas(const QList<salsasEscogidas> &salsas, Filtro pertenece)
+template <class Filtro> QString campoSalsas(const QList<salsasEscogidas> &salsas, Filtro pertenece)
 {
     QString campo;
     for (const salsasEscogidas &s : salsas) {
@@ -41,9 +40,8 @@ QString lineaProgreso(const QString &clave, qint64 cantidad, const QString &sals
 // The composed line: its sauces in list order, its offered extras that have a quantity.
 QString lineaActual(const OrderState &state)
 {
-    const QString salsas = campoSalsas(state.salsasActuales, [](const salsasEscogidas &) {
-        return true;
-    });
+    const QString salsas =
+        campoSalsas(state.salsasActuales, [](const salsasEscogidas &) { return true; });
     QString extras;
     for (const auto &x : state.extrasArticulo) {
         if (x->cantidad == 0)

@@ -28,9 +28,8 @@ void quitarSufijo(std::optional<QString> &nombre)
 // The first sauce of the catalogue with the given id.
 std::shared_ptr<salsas> salsaDe(const Lista<salsas> &lista, qint64 id)
 {
-    const auto it = std::find_if(lista.cbegin(), lista.cend(), [id](const auto &s) {
-        return s->salsa && *s->salsa == id;
-    });
+    const auto it = std::find_if(lista.cbegin(), lista.cend(),
+                                 [id](const auto &s) { return s->salsa && *s->salsa == id; });
     return it == lista.cend() ? nullptr : *it;
 }
 
@@ -44,13 +43,13 @@ bool mismaClave(const std::optional<qint64> &a, const std::optional<qint64> &b)
 HomePage::HomePage(QObject *parent) : QObject(parent)
 {
     m_lineas = new LineasPedidoModel(m_state, this);
-    m_familias = new TarjetasModel(
-        [this] { return m_state.catalogo.familiasLista.size(); },
-        [this](qsizetype i) {
-            const auto &f = m_state.catalogo.familiasLista.at(i);
-            return TarjetasModel::Tarjeta{f->nombre_familia, f->ubicacion_imagen};
-        },
-        this);
+    m_familias =
+        new TarjetasModel([this] { return m_state.catalogo.familiasLista.size(); },
+                          [this](qsizetype i) {
+                              const auto &f = m_state.catalogo.familiasLista.at(i);
+                              return TarjetasModel::Tarjeta{f->nombre_familia, f->ubicacion_imagen};
+                          },
+                          this);
     m_platillos = new TarjetasModel(
         [this] { return m_state.articulosFamilia.size(); },
         [this](qsizetype i) {
@@ -145,7 +144,9 @@ void HomePage::tabControlListener()
     scrollListener();
     const int tab = m_tabs.index();
     switch (tab) {
-    case 1: limpiarComposicion(); break;
+    case 1:
+        limpiarComposicion();
+        break;
     case 2:
     case 3:
         if (hayArticuloActual()) {
@@ -161,7 +162,8 @@ void HomePage::tabControlListener()
         if (hayArticuloActual())
             commit();
         break;
-    default: break;
+    default:
+        break;
     }
     if (m_tabActual != tab) {
         m_tabActual = tab;
@@ -238,10 +240,10 @@ void HomePage::commitPersonalizado()
         if (x->cantidad == 0)
             continue;
         suma += x->importe;
-        m_state.extrasPedido.append(extrasEscogidos{
-            x->platillo_extra.value_or(0), x->cantidad, posicion, x->importe, x->precio,
-            x->articulo.value_or(QString()), x->nombre_articulo.value_or(QString()),
-            x->salsas_extra});
+        m_state.extrasPedido.append(
+            extrasEscogidos{x->platillo_extra.value_or(0), x->cantidad, posicion, x->importe,
+                            x->precio, x->articulo.value_or(QString()),
+                            x->nombre_articulo.value_or(QString()), x->salsas_extra});
         x->salsas_extra.clear();
         x->cantidad = 0;
         x->importe = 0.0;
@@ -362,13 +364,13 @@ void HomePage::cancelarPedido()
     limpiarListas();
     if (m_services) {
         // The services outlive this screen, so a late failure is still reported.
-        m_services->database()->eliminaProceso(m_services, [](bool) {},
-                                               [](const ProviderError &e) {
-                                                   Console::print(
-                                                       QStringLiteral("Error al borrar el proceso"));
-                                                   Console::print(e.text);
-                                                   Console::print(e.trace);
-                                               });
+        m_services->database()->eliminaProceso(
+            m_services, [](bool) {},
+            [](const ProviderError &e) {
+                Console::print(QStringLiteral("Error al borrar el proceso"));
+                Console::print(e.text);
+                Console::print(e.trace);
+            });
     }
     emit cerrarSolicitado();
 }
@@ -420,7 +422,8 @@ void HomePage::seleccionarFamilia(int index)
     m_tabs.animateTo(1);
 }
 
-// --- mirroring, totals, scroll --------------------------------------------------------------------
+// --- mirroring, totals, scroll
+// --------------------------------------------------------------------
 
 void HomePage::guardarProceso()
 {

@@ -48,7 +48,8 @@ class HomePage : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hayArticuloActual READ hayArticuloActual NOTIFY articuloActualChanged)
     Q_PROPERTY(QString nombreActual READ nombreActual NOTIFY articuloActualChanged)
     Q_PROPERTY(QString precioActualTexto READ precioActualTexto NOTIFY articuloActualChanged)
-    Q_PROPERTY(QStringList salsasActualesTexto READ salsasActualesTexto NOTIFY articuloActualChanged)
+    Q_PROPERTY(
+        QStringList salsasActualesTexto READ salsasActualesTexto NOTIFY articuloActualChanged)
 
     Q_PROPERTY(LineasPedidoModel *lineas READ lineas CONSTANT)
     Q_PROPERTY(int numeroLineas READ numeroLineas NOTIFY pedidoChanged)
@@ -123,12 +124,18 @@ public:
     [[nodiscard]] QString subtotalTexto() const;
     [[nodiscard]] QString ivaTexto() const;
     [[nodiscard]] QString totalTexto() const;
-    [[nodiscard]] bool hayArticuloActual() const { return !m_state.articuloActual.articulo.isEmpty(); }
+    [[nodiscard]] bool hayArticuloActual() const
+    {
+        return !m_state.articuloActual.articulo.isEmpty();
+    }
     [[nodiscard]] QString nombreActual() const;
     [[nodiscard]] QString precioActualTexto() const;
     [[nodiscard]] QStringList salsasActualesTexto() const;
     [[nodiscard]] LineasPedidoModel *lineas() const { return m_lineas; }
-    [[nodiscard]] int numeroLineas() const { return static_cast<int>(m_state.articulosPedido.size()); }
+    [[nodiscard]] int numeroLineas() const
+    {
+        return static_cast<int>(m_state.articulosPedido.size());
+    }
     [[nodiscard]] bool mostrarVerMas() const { return m_state.mostrarVerMas; }
     [[nodiscard]] TarjetasModel *tarjetasFamilias() const { return m_familias; }
     [[nodiscard]] TarjetasModel *tarjetasPlatillos() const { return m_platillos; }

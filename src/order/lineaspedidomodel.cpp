@@ -6,7 +6,8 @@
 #include <QVariantMap>
 
 LineasPedidoModel::LineasPedidoModel(const OrderState &state, QObject *parent)
-    : QAbstractListModel(parent), m_state(state), m_filas(static_cast<int>(state.articulosPedido.size()))
+    : QAbstractListModel(parent), m_state(state),
+      m_filas(static_cast<int>(state.articulosPedido.size()))
 {
 }
 
@@ -30,11 +31,16 @@ QVariant LineasPedidoModel::data(const QModelIndex &index, int role) const
         return {};
     const articulosEscogidos &linea = m_state.articulosPedido.at(i);
     switch (role) {
-    case TextoRole: return textoLinea(linea);
-    case NombreRole: return linea.nombre_articulo.trimmed();
-    case ImporteRole: return HomePage::importe(static_cast<double>(linea.cantidad) * linea.precio);
-    case PersonalizadoRole: return linea.personalizado;
-    case DesplegadoRole: return linea.desplegado;
+    case TextoRole:
+        return textoLinea(linea);
+    case NombreRole:
+        return linea.nombre_articulo.trimmed();
+    case ImporteRole:
+        return HomePage::importe(static_cast<double>(linea.cantidad) * linea.precio);
+    case PersonalizadoRole:
+        return linea.personalizado;
+    case DesplegadoRole:
+        return linea.desplegado;
     case SalsasRole: {
         QList<const salsasEscogidas *> propias;
         for (const salsasEscogidas &s : m_state.salsasPedido) {
@@ -52,20 +58,21 @@ QVariant LineasPedidoModel::data(const QModelIndex &index, int role) const
             if (x.indice_articulo != i)
                 continue;
             filas.append(QVariantMap{
-                {QStringLiteral("texto"), x.nombre_articulo.trimmed() + QStringLiteral(" x") +
-                                              QString::number(x.cantidad)},
+                {QStringLiteral("texto"),
+                 x.nombre_articulo.trimmed() + QStringLiteral(" x") + QString::number(x.cantidad)},
                 {QStringLiteral("importe"), HomePage::importe(x.importe)}});
         }
         return filas;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> LineasPedidoModel::roleNames() const
 {
-    return {{TextoRole, "texto"},       {NombreRole, "nombre"},
-            {ImporteRole, "importe"},   {PersonalizadoRole, "personalizado"},
+    return {{TextoRole, "texto"},           {NombreRole, "nombre"},
+            {ImporteRole, "importe"},       {PersonalizadoRole, "personalizado"},
             {DesplegadoRole, "desplegado"}, {SalsasRole, "salsas"},
             {ExtrasRole, "extras"}};
 }

@@ -19,12 +19,15 @@ QVariant TarjetasModel::data(const QModelIndex &index, int role) const
     const Tarjeta t = m_leer(index.row());
     const bool conFoto = t.ubicacion_imagen && !t.ubicacion_imagen->isEmpty();
     switch (role) {
-    case NombreRole: return t.nombre.value_or(QString()).trimmed();
+    case NombreRole:
+        return t.nombre.value_or(QString()).trimmed();
     case ImagenRole:
         return conFoto ? QUrl::fromLocalFile(*t.ubicacion_imagen).toString()
                        : QString::fromLatin1(kLogo);
-    case ConFotoRole: return conFoto;
-    default: return {};
+    case ConFotoRole:
+        return conFoto;
+    default:
+        return {};
     }
 }
 

@@ -85,7 +85,8 @@ struct Kiosko {
         for (const QString &f : {carpetas.fondavista(), carpetas.imagenesPlatillos(),
                                  carpetas.imagenesFamilias(), carpetas.anunciosQuintor()})
             QDir().mkpath(f);
-        QFile config(DriveFolders::join(carpetas.fondavista(), QStringLiteral("configuracion.txt")));
+        QFile config(
+            DriveFolders::join(carpetas.fondavista(), QStringLiteral("configuracion.txt")));
         if (config.open(QIODevice::WriteOnly))
             config.write((server.hostValue() + QStringLiteral("|db.local")).toUtf8());
         config.close();

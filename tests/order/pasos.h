@@ -33,7 +33,8 @@ inline void correr(HomePage &home, const QString &pasos)
             }
             const qint64 clave = resto.toLongLong();
             int i = 0;
-            while (i < st.articulosFamilia.size() && st.articulosFamilia.at(i)->clave_articulo != clave)
+            while (i < st.articulosFamilia.size() &&
+                   st.articulosFamilia.at(i)->clave_articulo != clave)
                 ++i;
             QVERIFY2(i < st.articulosFamilia.size(), qPrintable(paso));
             PlatilloPage pagina(&home);
@@ -45,8 +46,8 @@ inline void correr(HomePage &home, const QString &pasos)
             for (const auto &s : st.catalogo.salsasLista) {
                 if (s->salsa != id)
                     continue;
-                st.salsasActuales.append(salsasEscogidas{id, porciones, st.articulosPedido.size(),
-                                                         *s->nombre_salsa});
+                st.salsasActuales.append(
+                    salsasEscogidas{id, porciones, st.articulosPedido.size(), *s->nombre_salsa});
                 s->seleccionada = true;
                 if (st.articuloActual.numero_salsas.value_or(0) > 1)
                     s->nombre_salsa = s->nombre_salsa->trimmed() + QStringLiteral("  x") +

@@ -27,7 +27,8 @@ public:
     {
         QStringList out;
         for (const RecordedRequest &r : m_kiosko.server.requestsFor(action))
-            out.append(QString::fromStdString(Json::parse(r.body.toStdString()).value("detalles", "")));
+            out.append(
+                QString::fromStdString(Json::parse(r.body.toStdString()).value("detalles", "")));
         return out;
     }
     Q_INVOKABLE void olvidar() { m_kiosko.server.clearRequests(); }
@@ -44,19 +45,22 @@ public:
     /// The visible item whose accessible name is `nombre` (null when there is none).
     Q_INVOKABLE QQuickItem *buscar(QQuickWindow *window, const QString &nombre) const
     {
-        QAccessibleInterface *iface = buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
+        QAccessibleInterface *iface =
+            buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
         return iface ? qobject_cast<QQuickItem *>(iface->object()) : nullptr;
     }
     /// The accessible role of that item (-1 when there is none).
     Q_INVOKABLE int rol(QQuickWindow *window, const QString &nombre) const
     {
-        QAccessibleInterface *iface = buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
+        QAccessibleInterface *iface =
+            buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
         return iface ? static_cast<int>(iface->role()) : -1;
     }
     /// Runs the press action of that item, as assistive technology would.
     Q_INVOKABLE bool presionar(QQuickWindow *window, const QString &nombre) const
     {
-        QAccessibleInterface *iface = buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
+        QAccessibleInterface *iface =
+            buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
         if (!iface || !iface->actionInterface())
             return false;
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

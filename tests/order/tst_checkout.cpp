@@ -34,7 +34,8 @@ ScriptedReply respuesta(int status, const QByteArray &body)
 void esperarCalma(Fixture::Kiosko &kiosko)
 {
     const int antes = static_cast<int>(kiosko.server.requests().size());
-    kiosko.services->database()->conecctionIntent(nullptr, [](bool) {}, [](const ProviderError &) {});
+    kiosko.services->database()->conecctionIntent(
+        nullptr, [](bool) {}, [](const ProviderError &) {});
     QVERIFY(kiosko.server.waitForRequests(antes + 1));
     QTRY_VERIFY(!kiosko.server.requestsFor(QString()).isEmpty());
 }
@@ -51,9 +52,11 @@ private slots:
         QTest::addColumn<bool>("enviado");
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QString>("detalle");
-        QTest::newRow("200 con espacios") << 200 << QByteArray(R"({"pedido":"  125 "})") << true
-                                          << "125" << "";
-        QTest::newRow("500") << 500 << QByteArray("fallo") << false << "" << "0";
+        QTest::newRow("200 con espacios")
+            << 200 << QByteArray(R"({"pedido":"  125 "})") << true << "125"
+            << "";
+        QTest::newRow("500") << 500 << QByteArray("fallo") << false << ""
+                             << "0";
         QTest::newRow("sin pedido") << 200 << QByteArray(R"({"otro":"1"})") << false << ""
                                     << "El servidor no dio un número de pedido";
         QTest::newRow("pedido nulo") << 200 << QByteArray(R"({"pedido":null})") << false << ""
@@ -99,7 +102,8 @@ private slots:
         QCOMPARE(m->at(0)->actions.at(1).color, QColor(0xC5, 0x14, 0x14));
         QCOMPARE(m->top()->title, QStringLiteral("Error al guardar la comanda"));
         QCOMPARE(m->top()->content, detalle);
-        const int error = static_cast<int>(consola.lines().indexOf(QStringLiteral("Error al guardar comanda")));
+        const int error =
+            static_cast<int>(consola.lines().indexOf(QStringLiteral("Error al guardar comanda")));
         QVERIFY(error >= 0);
         QCOMPARE(consola.lines().value(error + 1), detalle);
     }
@@ -147,10 +151,14 @@ private slots:
     {
         QTest::addColumn<QString>("pasos");
         QTest::addColumn<QString>("enviado");
-        QTest::newRow("agregar") << "d12 a0" << "12|2||Ç";
-        QTest::newRow("quitar") << "d12 d12 q0" << "12|1||Ç";
-        QTest::newRow("quitar hasta vaciar") << "d12 q0" << "";
-        QTest::newRow("eliminar la primera") << "d7 s3x1 t3 t4 d12 x0" << "12|1||Ç";
+        QTest::newRow("agregar") << "d12 a0"
+                                 << "12|2||Ç";
+        QTest::newRow("quitar") << "d12 d12 q0"
+                                << "12|1||Ç";
+        QTest::newRow("quitar hasta vaciar") << "d12 q0"
+                                             << "";
+        QTest::newRow("eliminar la primera") << "d7 s3x1 t3 t4 d12 x0"
+                                             << "12|1||Ç";
     }
 
     void espejo()
@@ -190,7 +198,8 @@ private slots:
         Pasos::correr(home, QStringLiteral("d12 t0 f0"));
         QCOMPARE(home.detallesProceso(), QStringLiteral("12|1||Ç"));
         PlatilloPage pagina(&home);
-        const QByteArray esperado = cuerpo(QStringLiteral("guarda_proceso"), QStringLiteral("12|1||Ç"));
+        const QByteArray esperado =
+            cuerpo(QStringLiteral("guarda_proceso"), QStringLiteral("12|1||Ç"));
         QTRY_VERIFY(std::any_of(kiosko.server.requests().cbegin(), kiosko.server.requests().cend(),
                                 [&](const RecordedRequest &r) { return r.body == esperado; }));
         // One touch, one dish; the page has left when a second one arrives.
@@ -227,7 +236,8 @@ private slots:
                  DatabaseProvider::envelope(QStringLiteral("db.local"),
                                             QStringLiteral("elimina_proceso")));
         QTRY_VERIFY(consola.lines().contains(QStringLiteral("Error al borrar el proceso")));
-        const int i = static_cast<int>(consola.lines().indexOf(QStringLiteral("Error al borrar el proceso")));
+        const int i =
+            static_cast<int>(consola.lines().indexOf(QStringLiteral("Error al borrar el proceso")));
         QCOMPARE(consola.lines().value(i + 1), QStringLiteral("false"));
     }
 };

@@ -54,7 +54,9 @@ private slots:
         QTest::addColumn<QString>("conLinea");
         QTest::addColumn<QString>("definitivo");
 
-        QTest::newRow("vacío") << OrderState{} << "" << "" << "";
+        QTest::newRow("vacío") << OrderState{} << ""
+                               << ""
+                               << "";
 
         QTest::newRow("ejemplo") << ejemplo() << "12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç"
                                  << "12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç"
@@ -63,7 +65,9 @@ private slots:
         OrderState compuesta;
         compuesta.articuloActual = linea(QStringLiteral("PZ12"), 12, 45.5, 1, false);
         compuesta.articuloActual.numero_salsas = 0;
-        QTest::newRow("línea compuesta sola") << compuesta << "" << "12|1||Ç" << "";
+        QTest::newRow("línea compuesta sola") << compuesta << ""
+                                              << "12|1||Ç"
+                                              << "";
 
         OrderState cuatro = ejemplo();
         cuatro.articuloActual = linea(QStringLiteral("TC07"), 7, 85, 1, true);
@@ -77,7 +81,9 @@ private slots:
 
         OrderState tres;
         tres.articulosPedido = {linea(QStringLiteral(" AL08  "), 8, 99.99, 3, false)};
-        QTest::newRow("cantidad 3") << tres << "8|3||Ç" << "8|3||Ç" << "AL08|3|99.99||Ç";
+        QTest::newRow("cantidad 3") << tres << "8|3||Ç"
+                                    << "8|3||Ç"
+                                    << "AL08|3|99.99||Ç";
 
         // After removing the first of two lines, the other is the first with its entries.
         OrderState quitada = ejemplo();

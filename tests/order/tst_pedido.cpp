@@ -87,8 +87,14 @@ private slots:
             home->actualizarTotales(a);
         QCOMPARE(cambios.size(), importes.size());
         QTEST(home->total(), "total");
-        QVERIFY(qAbs(home->subtotal() - [&] { QFETCH(double, subtotal); return subtotal; }()) < 1e-9);
-        QVERIFY(qAbs(home->iva() - [&] { QFETCH(double, iva); return iva; }()) < 1e-9);
+        QVERIFY(qAbs(home->subtotal() - [&] {
+                    QFETCH(double, subtotal);
+                    return subtotal;
+                }()) < 1e-9);
+        QVERIFY(qAbs(home->iva() - [&] {
+                    QFETCH(double, iva);
+                    return iva;
+                }()) < 1e-9);
         QTEST(home->totalTexto(), "texto");
     }
 
@@ -178,35 +184,42 @@ private slots:
         QTest::addColumn<QString>("definitivo");
         QTest::addColumn<QString>("progreso");
         QTest::addColumn<double>("total");
-        QTest::newRow("sencillo dos veces")
-            << "d12 d12" << "PZ12|2|45.5||Ç" << "12|2||Ç" << 91.0;
-        QTest::newRow("ejemplo")
-            << "d12 d12 d7 s3x2 s5x1 t3 e40x1@3,5, t4"
-            << "PZ12|2|45.5||ÇTC07|1|85.0|3,3,5,|SX40-1-10.0-3,5,;Ç"
-            << "12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç" << 186.0;
+        QTest::newRow("sencillo dos veces") << "d12 d12"
+                                            << "PZ12|2|45.5||Ç"
+                                            << "12|2||Ç" << 91.0;
+        QTest::newRow("ejemplo") << "d12 d12 d7 s3x2 s5x1 t3 e40x1@3,5, t4"
+                                 << "PZ12|2|45.5||ÇTC07|1|85.0|3,3,5,|SX40-1-10.0-3,5,;Ç"
+                                 << "12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç" << 186.0;
         QTest::newRow("personalizado dos veces")
             << "d7 s3x1 s5x2 t3 e41x2 t4 d7 s3x3 t3 t4"
             << "TC07|1|85.0|3,5,5,|QS41-2-15.0-;ÇTC07|1|85.0|3,3,3,|Ç"
             << "7|1|3,5,5,|41-2-;Ç7|1|3,3,3,|Ç" << 200.0;
         QTest::newRow("salsas de un platillo sin extras llegan")
-            << "d8 s3x1 t3 t4 d8 s5x1 t3 t4" << "AL08|1|99.99|3,|ÇAL08|1|99.99|5,|Ç"
+            << "d8 s3x1 t3 t4 d8 s5x1 t3 t4"
+            << "AL08|1|99.99|3,|ÇAL08|1|99.99|5,|Ç"
             << "8|1|3,|Ç8|1|5,|Ç" << 199.98;
-        QTest::newRow("extras de un platillo sin salsas llegan")
-            << "d9 e42x2 t4" << "PA09|1|30.0||CH42-2-5.0-;Ç" << "9|1||42-2-;Ç" << 40.0;
+        QTest::newRow("extras de un platillo sin salsas llegan") << "d9 e42x2 t4"
+                                                                 << "PA09|1|30.0||CH42-2-5.0-;Ç"
+                                                                 << "9|1||42-2-;Ç" << 40.0;
         QTest::newRow("sencillo no se junta con personalizado")
-            << "d8 s3x1 t3 t4 d8 t3 t4 d8 t3 t4" << "AL08|1|99.99|3,|ÇAL08|2|99.99||Ç"
+            << "d8 s3x1 t3 t4 d8 t3 t4 d8 t3 t4"
+            << "AL08|1|99.99|3,|ÇAL08|2|99.99||Ç"
             << "8|1|3,|Ç8|2||Ç" << 299.97;
-        QTest::newRow("sin bandera heredada")
-            << "d7 t1 d12 d12" << "PZ12|2|45.5||Ç" << "12|2||Ç" << 91.0;
-        QTest::newRow("composición dejada por un deslizamiento")
-            << "d7 s3x2 t3 e41x1 t2 t1 d12" << "PZ12|1|45.5||Ç" << "12|1||Ç" << 45.5;
-        QTest::newRow("ausentes cuentan como 0")
-            << "d10 d10" << "AB10|2|10.0||Ç" << "10|2||Ç" << 20.0;
-        QTest::newRow("extras en 0 no entran")
-            << "d7 s3x3 t3 e40x1 e40x0 e41x1 t4" << "TC07|1|85.0|3,3,3,|QS41-1-15.0-;Ç"
-            << "7|1|3,3,3,|41-1-;Ç" << 100.0;
-        QTest::newRow("composición sin confirmar")
-            << "d12 d7 s5x1" << "PZ12|1|45.5||Ç" << "12|1||Ç7|1|5,|Ç" << 45.5;
+        QTest::newRow("sin bandera heredada") << "d7 t1 d12 d12"
+                                              << "PZ12|2|45.5||Ç"
+                                              << "12|2||Ç" << 91.0;
+        QTest::newRow("composición dejada por un deslizamiento") << "d7 s3x2 t3 e41x1 t2 t1 d12"
+                                                                 << "PZ12|1|45.5||Ç"
+                                                                 << "12|1||Ç" << 45.5;
+        QTest::newRow("ausentes cuentan como 0") << "d10 d10"
+                                                 << "AB10|2|10.0||Ç"
+                                                 << "10|2||Ç" << 20.0;
+        QTest::newRow("extras en 0 no entran") << "d7 s3x3 t3 e40x1 e40x0 e41x1 t4"
+                                               << "TC07|1|85.0|3,3,3,|QS41-1-15.0-;Ç"
+                                               << "7|1|3,3,3,|41-1-;Ç" << 100.0;
+        QTest::newRow("composición sin confirmar") << "d12 d7 s5x1"
+                                                   << "PZ12|1|45.5||Ç"
+                                                   << "12|1||Ç7|1|5,|Ç" << 45.5;
     }
 
     void commits()
@@ -252,24 +265,24 @@ private slots:
         const QString c = QStringLiteral("TC07|1|85.0|5,5,|QS41-1-15.0-;Ç");
         QTest::newRow("nada") << "" << a + b2 + c << 286.0 << QList<qint64>{0, 2}
                               << QList<qint64>{0, 2};
-        QTest::newRow("eliminar la primera") << "x0" << b2 + c << 191.0 << QList<qint64>{1}
-                                             << QList<qint64>{1};
-        QTest::newRow("eliminar la última") << "x2" << a + b2 << 186.0 << QList<qint64>{0}
-                                            << QList<qint64>{0};
-        QTest::newRow("eliminar dos") << "x0 x1" << b2 << 91.0 << QList<qint64>{}
-                                      << QList<qint64>{};
+        QTest::newRow("eliminar la primera")
+            << "x0" << b2 + c << 191.0 << QList<qint64>{1} << QList<qint64>{1};
+        QTest::newRow("eliminar la última")
+            << "x2" << a + b2 << 186.0 << QList<qint64>{0} << QList<qint64>{0};
+        QTest::newRow("eliminar dos")
+            << "x0 x1" << b2 << 91.0 << QList<qint64>{} << QList<qint64>{};
         QTest::newRow("quitar una") << "q1" << a + "PZ12|1|45.5||Ç" + c << 240.5
                                     << QList<qint64>{0, 2} << QList<qint64>{0, 2};
-        QTest::newRow("quitar hasta cero") << "q1 q1" << a + c << 195.0 << QList<qint64>{0, 1}
-                                           << QList<qint64>{0, 1};
-        QTest::newRow("agregar") << "a1" << a + "PZ12|3|45.5||Ç" + c << 331.5
-                                 << QList<qint64>{0, 2} << QList<qint64>{0, 2};
-        QTest::newRow("eliminar no toca sencillas") << "x1" << a + b2 + c << 286.0
-                                                    << QList<qint64>{0, 2} << QList<qint64>{0, 2};
+        QTest::newRow("quitar hasta cero")
+            << "q1 q1" << a + c << 195.0 << QList<qint64>{0, 1} << QList<qint64>{0, 1};
+        QTest::newRow("agregar") << "a1" << a + "PZ12|3|45.5||Ç" + c << 331.5 << QList<qint64>{0, 2}
+                                 << QList<qint64>{0, 2};
+        QTest::newRow("eliminar no toca sencillas")
+            << "x1" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2};
         QTest::newRow("quitar y agregar no tocan personalizadas")
             << "q0 a2" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2};
-        QTest::newRow("fuera de rango") << "q3 a-1 x7" << a + b2 + c << 286.0
-                                        << QList<qint64>{0, 2} << QList<qint64>{0, 2};
+        QTest::newRow("fuera de rango")
+            << "q3 a-1 x7" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2};
     }
 
     void lineas()
@@ -423,9 +436,12 @@ private slots:
         Pasos::correr(*home, pasos);
         const auto foto = [&] {
             const OrderState &st = home->estado();
-            return QStringList{DetallePedido::definitivo(st), DetallePedido::progreso(st, true),
-                               QString::number(st.total), QString::number(st.extrasArticulo.size()),
-                               nombreSalsa(*home, 3), QString::number(st.salsasActuales.size()),
+            return QStringList{DetallePedido::definitivo(st),
+                               DetallePedido::progreso(st, true),
+                               QString::number(st.total),
+                               QString::number(st.extrasArticulo.size()),
+                               nombreSalsa(*home, 3),
+                               QString::number(st.salsasActuales.size()),
                                st.detallesProceso};
         };
         home->tabControlListener();
