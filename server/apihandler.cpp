@@ -20,7 +20,10 @@ QByteArray dump(const Json &json)
     return QByteArray::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-ApiReply ok(const Json &json) { return {200, dump(json)}; }
+ApiReply ok(const Json &json)
+{
+    return {200, dump(json)};
+}
 
 ApiReply serverError(const QString &reason)
 {
@@ -83,8 +86,10 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
     }
     if (m_dbHosts.value(cliente, QStringLiteral("\x01")) != dbHost) {
         m_dbHosts.insert(cliente, dbHost);
-        qCInfo(lcServer).noquote() << cliente << "names database" << (dbHost.isNull() ? QStringLiteral("(none)") : printable(dbHost))
-                                   << "- recorded only; this server uses its own database";
+        qCInfo(lcServer).noquote()
+            << cliente << "names database"
+            << (dbHost.isNull() ? QStringLiteral("(none)") : printable(dbHost))
+            << "- recorded only; this server uses its own database";
     }
 
     if (action->isEmpty())
@@ -118,9 +123,9 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
                                 {"familia", articulos ? Json(nullptr) : nombre},
                                 {"extension", f.extension.toStdString()}});
         }
-        qCInfo(lcServer).noquote() << cliente << "holds" << entradas.size()
-                                   << (articulos ? "dish" : "family") << "photos; sending"
-                                   << imagenes.size();
+        qCInfo(lcServer).noquote()
+            << cliente << "holds" << entradas.size() << (articulos ? "dish" : "family")
+            << "photos; sending" << imagenes.size();
         return ok(Json{{"imagenes", imagenes}});
     }
 
@@ -167,8 +172,9 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
         const auto pedido = m_db.guardaComanda(lineas, *detalles, cliente, dbHost, error);
         if (!pedido)
             return serverError(error);
-        qCInfo(lcServer).noquote() << cliente << "order" << *pedido << "stored:" << lineas.size()
-                                   << "lines, total" << KitchenPage::dinero(OrderText::importe(lineas));
+        qCInfo(lcServer).noquote()
+            << cliente << "order" << *pedido << "stored:" << lineas.size() << "lines, total"
+            << KitchenPage::dinero(OrderText::importe(lineas));
         return ok(Json{{"pedido", std::to_string(*pedido)}});
     }
 

@@ -21,7 +21,8 @@ const char *const kSchema[] = {
     " numero_salsas INTEGER NOT NULL, lleva_extras INTEGER NOT NULL, orden INTEGER NOT NULL)",
     "CREATE TABLE picores (picor INTEGER PRIMARY KEY, nombre_picor TEXT NOT NULL,"
     " color_hex TEXT NOT NULL)",
-    "CREATE TABLE salsas (salsa INTEGER PRIMARY KEY, picor INTEGER NOT NULL REFERENCES picores(picor),"
+    "CREATE TABLE salsas (salsa INTEGER PRIMARY KEY, picor INTEGER NOT NULL REFERENCES "
+    "picores(picor),"
     " nombre_salsa TEXT NOT NULL, clave TEXT NOT NULL)",
     "CREATE TABLE extras (platillo_extra INTEGER PRIMARY KEY, articulo TEXT NOT NULL UNIQUE,"
     " nombre_articulo TEXT NOT NULL, precio REAL NOT NULL, es_salsa INTEGER NOT NULL)",
@@ -66,9 +67,15 @@ Database::Json integer(const QVariant &v)
 }
 
 /// A text for a NOT NULL column: a null QString would be bound as NULL.
-QString nonNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
 
-QString nowUtc() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+QString nowUtc()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
 
 /// Undoes an open transaction unless committed.
 class Transaction {
@@ -103,7 +110,10 @@ bool run(QSqlQuery &q, QString &error)
 
 Database::Database() : m_connection(nextConnectionName()) {}
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 void Database::close()
 {
@@ -278,9 +288,10 @@ Database::Json Database::articulos()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
-                          " precio, clave_articulo, numero_salsas, lleva_extras FROM articulos"
-                          " ORDER BY orden, clave_articulo"));
+    q.exec(
+        QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
+                       " precio, clave_articulo, numero_salsas, lleva_extras FROM articulos"
+                       " ORDER BY orden, clave_articulo"));
     while (q.next())
         out.push_back({{"articulo", text(q.value(0))},
                        {"nombre_articulo", text(q.value(1))},
@@ -480,8 +491,9 @@ QList<PedidoCocina> Database::pedidosRecientes(int limite)
     lineas.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas"
                                   " FROM pedido_lineas WHERE pedido = ? ORDER BY renglon"));
     QSqlQuery extras(m_db);
-    extras.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas"
-                                  " FROM pedido_extras WHERE pedido = ? ORDER BY renglon, posicion"));
+    extras.prepare(
+        QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas"
+                       " FROM pedido_extras WHERE pedido = ? ORDER BY renglon, posicion"));
     while (q.next()) {
         PedidoCocina p;
         p.pedido = q.value(0).toLongLong();
@@ -491,17 +503,19 @@ QList<PedidoCocina> Database::pedidosRecientes(int limite)
         lineas.addBindValue(p.pedido);
         lineas.exec();
         while (lineas.next())
-            p.lineas.append({lineas.value(1).toLongLong(), lineas.value(2).toString(),
-                             lineas.value(3).toDouble(), lineas.value(4).toString(), {}});
+            p.lineas.append({lineas.value(1).toLongLong(),
+                             lineas.value(2).toString(),
+                             lineas.value(3).toDouble(),
+                             lineas.value(4).toString(),
+                             {}});
         extras.addBindValue(p.pedido);
         extras.exec();
         while (extras.next()) {
             const auto renglon = extras.value(0).toLongLong();
             if (renglon >= 0 && renglon < p.lineas.size())
-                p.lineas[renglon].extras.append({extras.value(1).toLongLong(),
-                                                 extras.value(2).toString(),
-                                                 extras.value(3).toDouble(),
-                                                 extras.value(4).toString()});
+                p.lineas[renglon].extras.append(
+                    {extras.value(1).toLongLong(), extras.value(2).toString(),
+                     extras.value(3).toDouble(), extras.value(4).toString()});
         }
         out.append(p);
     }
@@ -528,13 +542,15 @@ std::optional<qint64> Database::registraFoto(const QString &tipo, const QString 
                                              const QString &extension)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT OR IGNORE INTO fotos (tipo, nombre, extension) VALUES (?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO fotos (tipo, nombre, extension) VALUES (?, ?, ?)"));
     q.addBindValue(tipo);
     q.addBindValue(nombre);
     q.addBindValue(extension);
     if (!q.exec())
         return std::nullopt;
-    q.prepare(QStringLiteral("SELECT foto FROM fotos WHERE tipo = ? AND nombre = ? AND extension = ?"));
+    q.prepare(
+        QStringLiteral("SELECT foto FROM fotos WHERE tipo = ? AND nombre = ? AND extension = ?"));
     q.addBindValue(tipo);
     q.addBindValue(nombre);
     q.addBindValue(extension);

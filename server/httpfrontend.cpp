@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cctype>
+
 namespace {
 
 const QByteArray kJson = "application/json; charset=utf-8";
@@ -151,13 +153,14 @@ bool HttpFrontend::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         size = reply.body.size();
         responder.write(reply.body, kJson, QHttpServerResponder::StatusCode(status));
     }
-    qCInfo(lcServer).noquote() << client << methodName(request.method()) << path.left(60) << what << status
-                               << size << "bytes" << timer.elapsed() << "ms";
+    qCInfo(lcServer).noquote() << client << methodName(request.method()) << path.left(60) << what
+                               << status << size << "bytes" << timer.elapsed() << "ms";
     return true;
 }
 
 void HttpFrontend::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    makeResponder(request, socket).write(ApiHandler::badRequest(QStringLiteral("not found")).body,
-                                         kJson, QHttpServerResponder::StatusCode::NotFound);
+    makeResponder(request, socket)
+        .write(ApiHandler::badRequest(QStringLiteral("not found")).body, kJson,
+               QHttpServerResponder::StatusCode::NotFound);
 }

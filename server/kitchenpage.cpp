@@ -36,14 +36,18 @@ tr.extra td.cant { font-weight: 400; padding-left: .6em; }
 .vacio { grid-column: 1 / -1; text-align: center; color: #777; font-size: 22px; padding: 60px; }
 )css";
 
-QString escape(const QString &text) { return text.toHtmlEscaped(); }
+QString escape(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
 
 QString linea(const LineaCocina &l)
 {
-    QString html = QStringLiteral("<tr><td class=\"cant\">%1&times;</td><td><span class=\"nombre\">%2"
-                                  "</span>")
-                       .arg(l.cantidad)
-                       .arg(escape(l.nombre));
+    QString html =
+        QStringLiteral("<tr><td class=\"cant\">%1&times;</td><td><span class=\"nombre\">%2"
+                       "</span>")
+            .arg(l.cantidad)
+            .arg(escape(l.nombre));
     if (!l.salsas.isEmpty())
         html += QStringLiteral("<div class=\"detalle salsas\">%1</div>").arg(escape(l.salsas));
     html += QStringLiteral("</td><td class=\"precio\">%1</td></tr>\n").arg(dinero(l.precio));
@@ -61,7 +65,8 @@ QString linea(const LineaCocina &l)
 QString ticket(const PedidoCocina &p, const QDateTime &now)
 {
     const bool hoy = p.fecha.date() == now.date();
-    const QString hora = p.fecha.toString(hoy ? QStringLiteral("HH:mm") : QStringLiteral("dd/MM HH:mm"));
+    const QString hora =
+        p.fecha.toString(hoy ? QStringLiteral("HH:mm") : QStringLiteral("dd/MM HH:mm"));
     const bool nuevo = p.fecha.secsTo(now) < 120;
     QString html = QStringLiteral("<section class=\"ticket%1\"><div class=\"cabecera\">"
                                   "<span class=\"numero\">Pedido %2</span><span class=\"hora\">%3"
@@ -93,14 +98,15 @@ QString dinero(double amount)
 
 QByteArray render(const QList<PedidoCocina> &pedidos, const QDateTime &now)
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">"
-                                  "<meta http-equiv=\"refresh\" content=\"%1\">"
-                                  "<meta name=\"viewport\" content=\"width=device-width\">"
-                                  "<title>Cocina &middot; Pedidos</title><style>%2</style></head>\n"
-                                  "<body><header><h1>Cocina &middot; Pedidos</h1>"
-                                  "<span class=\"reloj\">Actualizado %3</span></header>\n<main>\n")
-                       .arg(kRefreshSeconds)
-                       .arg(QString::fromLatin1(kStyle), now.toString(QStringLiteral("HH:mm:ss")));
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">"
+                       "<meta http-equiv=\"refresh\" content=\"%1\">"
+                       "<meta name=\"viewport\" content=\"width=device-width\">"
+                       "<title>Cocina &middot; Pedidos</title><style>%2</style></head>\n"
+                       "<body><header><h1>Cocina &middot; Pedidos</h1>"
+                       "<span class=\"reloj\">Actualizado %3</span></header>\n<main>\n")
+            .arg(kRefreshSeconds)
+            .arg(QString::fromLatin1(kStyle), now.toString(QStringLiteral("HH:mm:ss")));
     if (pedidos.isEmpty())
         html += QStringLiteral("<p class=\"vacio\">A&uacute;n no hay pedidos.</p>\n");
     for (const auto &p : pedidos)

@@ -87,9 +87,9 @@ int main(int argc, char *argv[])
         qCCritical(lcServer).noquote() << error;
         return 2;
     }
-    qCInfo(lcServer).noquote() << "listening on" << QStringLiteral("http://%1:%2/")
-                                                        .arg(urlHost(options.listen))
-                                                        .arg(server.port())
-                               << "- kitchen page at /, kiosk script at /quintorapi.php";
+    qCInfo(lcServer).noquote()
+        << "listening on"
+        << QStringLiteral("http://%1:%2/").arg(urlHost(options.listen)).arg(server.port())
+        << "- kitchen page at /, kiosk script at /quintorapi.php";
     return QCoreApplication::exec();
 }

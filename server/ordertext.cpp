@@ -6,7 +6,10 @@ namespace {
 constexpr qint64 kMaxCantidad = 99999;
 constexpr qint64 kMaxId = 999'999'999'999'999LL; // 15 digits
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 /// A decimal integer of 1 to 15 digits, no sign, no blanks.
 bool parseId(QStringView text, qint64 &value)
@@ -62,7 +65,8 @@ bool parseCodigo(QStringView text, QString &value)
     return true;
 }
 
-/// Splits `text` into the pieces that each end with `terminator`; false when the last piece lacks it.
+/// Splits `text` into the pieces that each end with `terminator`; false when the last piece lacks
+/// it.
 bool splitTerminated(QStringView text, QChar terminator, QList<QStringView> &pieces)
 {
     pieces.clear();

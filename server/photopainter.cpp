@@ -28,7 +28,10 @@ const QColor kLettuce(0x7DBA3C);
 const QColor kTomato(0xD6382B);
 const QColor kBean(0x4E2E22);
 
-QColor shade(const QColor &c, int factor) { return factor >= 100 ? c.lighter(factor) : c.darker(10000 / factor); }
+QColor shade(const QColor &c, int factor)
+{
+    return factor >= 100 ? c.lighter(factor) : c.darker(10000 / factor);
+}
 
 QColor alpha(QColor c, int a)
 {
@@ -49,10 +52,7 @@ public:
 
 private:
     double r(double a, double b) { return a + (b - a) * rng.generateDouble(); }
-    QColor jitter(const QColor &c, int spread)
-    {
-        return shade(c, 100 + int(r(-spread, spread)));
-    }
+    QColor jitter(const QColor &c, int spread) { return shade(c, 100 + int(r(-spread, spread))); }
 
     // Scenery.
     void background();
@@ -279,7 +279,8 @@ void Scene::crumbs(QRectF area, int n, const QColor &color, double size)
     for (int i = 0; i < n; ++i) {
         p.setBrush(jitter(color, 6));
         const double s = size * r(0.5, 1.1);
-        p.drawEllipse(QPointF(r(area.left(), area.right()), r(area.top(), area.bottom())), s, s * 0.8);
+        p.drawEllipse(QPointF(r(area.left(), area.right()), r(area.top(), area.bottom())), s,
+                      s * 0.8);
     }
 }
 
@@ -360,8 +361,10 @@ void Scene::taco(QPointF base, double radius, double angle)
         const QPointF c(r(-radius * 0.82, radius * 0.82), r(-radius * 0.48, radius * 0.02));
         blob(c, r(radius * 0.1, radius * 0.19), jitter(main, 20), 6, 0.3);
     }
-    cubes(QRectF(-radius * 0.7, -radius * 0.56, radius * 1.4, radius * 0.3), 7, second, radius * 0.13);
-    cubes(QRectF(-radius * 0.7, -radius * 0.54, radius * 1.4, radius * 0.3), 8, kOnion, radius * 0.09);
+    cubes(QRectF(-radius * 0.7, -radius * 0.56, radius * 1.4, radius * 0.3), 7, second,
+          radius * 0.13);
+    cubes(QRectF(-radius * 0.7, -radius * 0.54, radius * 1.4, radius * 0.3), 8, kOnion,
+          radius * 0.09);
     leaves(QRectF(-radius * 0.72, -radius * 0.58, radius * 1.44, radius * 0.32), 10);
     // Front of the tortilla.
     QPainterPath front;
@@ -472,7 +475,8 @@ void Scene::quesadilla()
         // Melted filling peeking out of the straight edges.
         QPainterPath ooze;
         ooze.moveTo(0, 0);
-        ooze.arcTo(QRectF(-radius * 0.98, -radius * 0.98, radius * 1.96, radius * 1.96), -mid - 29, 58);
+        ooze.arcTo(QRectF(-radius * 0.98, -radius * 0.98, radius * 1.96, radius * 1.96), -mid - 29,
+                   58);
         ooze.closeSubpath();
         p.setPen(Qt::NoPen);
         p.setBrush(main);
@@ -490,7 +494,8 @@ void Scene::quesadilla()
         p.setClipPath(wedge);
         p.setPen(QPen(QColor(130, 75, 25, 110), 5, Qt::SolidLine, Qt::RoundCap));
         for (int k = -3; k <= 3; ++k)
-            p.drawLine(QPointF(-radius, k * 24 - radius * 0.3), QPointF(radius, k * 24 + radius * 0.3));
+            p.drawLine(QPointF(-radius, k * 24 - radius * 0.3),
+                       QPointF(radius, k * 24 + radius * 0.3));
         p.restore();
     }
     // Pico de gallo in front.
@@ -649,10 +654,10 @@ void Scene::clayBowl(QPointF c, double rx, double ry, double depth, const QColor
     shadow(QPointF(c.x() + 8, c.y() + depth + 6), rx * 0.85, ry * 0.8);
     QPainterPath body;
     body.moveTo(c.x() - rx, c.y());
-    body.cubicTo(c.x() - rx, c.y() + depth * 0.9, c.x() - rx * 0.45, c.y() + depth,
-                 c.x(), c.y() + depth);
-    body.cubicTo(c.x() + rx * 0.45, c.y() + depth, c.x() + rx, c.y() + depth * 0.9,
-                 c.x() + rx, c.y());
+    body.cubicTo(c.x() - rx, c.y() + depth * 0.9, c.x() - rx * 0.45, c.y() + depth, c.x(),
+                 c.y() + depth);
+    body.cubicTo(c.x() + rx * 0.45, c.y() + depth, c.x() + rx, c.y() + depth * 0.9, c.x() + rx,
+                 c.y());
     body.closeSubpath();
     QLinearGradient g(c.x() - rx, 0, c.x() + rx, 0);
     g.setColorAt(0, shade(clay, 115));
@@ -664,12 +669,14 @@ void Scene::clayBowl(QPointF c, double rx, double ry, double depth, const QColor
     // Painted band of the pottery.
     p.setPen(QPen(QColor(250, 240, 220, 200), 2.2));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(c.x() - rx * 0.97, c.y() - depth * 0.5, rx * 1.94, depth * 1.2), 200 * 16, 140 * 16);
+    p.drawArc(QRectF(c.x() - rx * 0.97, c.y() - depth * 0.5, rx * 1.94, depth * 1.2), 200 * 16,
+              140 * 16);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(250, 240, 220, 220));
     for (int i = 0; i < 9; ++i) {
         const double a = (200 + 15 + i * 13.5) * M_PI / 180;
-        p.drawEllipse(QPointF(c.x() + std::cos(a) * rx * 0.9, c.y() + depth * 0.1 - std::sin(a) * depth * 0.46),
+        p.drawEllipse(QPointF(c.x() + std::cos(a) * rx * 0.9,
+                              c.y() + depth * 0.1 - std::sin(a) * depth * 0.46),
                       2.5, 2.5);
     }
     p.setPen(QPen(shade(clay, 60), 1.4));
@@ -695,9 +702,8 @@ void Scene::sopa()
     for (int i = 0; i < 10; ++i)
         blob(QPointF(r(c.x() - 110, c.x() + 110), r(c.y() - 24, c.y() + 26)), r(3, 7),
              QColor(255, 220, 160, 60), 6, 0.2);
-    scatterInEllipse(c + QPointF(0, 2), 110, 26, 22, [this](QPointF at) {
-        blob(at, r(3.5, 6), jitter(second, 8), 6, 0.25);
-    });
+    scatterInEllipse(c + QPointF(0, 2), 110, 26, 22,
+                     [this](QPointF at) { blob(at, r(3.5, 6), jitter(second, 8), 6, 0.25); });
     scatterInEllipse(c + QPointF(0, 2), 110, 26, 10, [this](QPointF at) {
         cubes(QRectF(at.x(), at.y(), 1, 1), 1, QColor(0x8DBF4A), 7);
     });
@@ -736,7 +742,8 @@ void Scene::chip(QPointF c, double size, double angle)
     p.setPen(QPen(QColor(0xB9822E), 1.0));
     p.setBrush(g);
     p.drawPath(tri);
-    crumbs(QRectF(-size * 0.3, -size * 0.2, size * 0.6, size * 0.5), 3, QColor(190, 130, 50, 120), 1.2);
+    crumbs(QRectF(-size * 0.3, -size * 0.2, size * 0.6, size * 0.5), 3, QColor(190, 130, 50, 120),
+           1.2);
     p.restore();
 }
 
@@ -775,7 +782,8 @@ void Scene::guacamole()
     const QPointF c(200, 178);
     // Chips lying on the table in front.
     for (int i = 0; i < 7; ++i)
-        chip(QPointF(95 + i * 36 + r(-6, 6), 262 + r(-6, 6)), r(38, 46), r(-40, 40) + (i % 2) * 180);
+        chip(QPointF(95 + i * 36 + r(-6, 6), 262 + r(-6, 6)), r(38, 46),
+             r(-40, 40) + (i % 2) * 180);
     // The molcajete: a basalt bowl on three short legs.
     shadow(QPointF(c.x() + 8, c.y() + 74), 110, 22);
     p.setPen(QPen(QColor(0x1C1C1C), 1.2));
@@ -914,7 +922,8 @@ void Scene::flautas()
         p.drawRoundedRect(QRectF(-len / 2, -th / 2, len, th), th / 2, th / 2);
         p.setBrush(shade(main, 90));
         p.drawEllipse(QPointF(len / 2 - 8, 0), 7, th / 2 - 3);
-        crumbs(QRectF(-len / 2 + 10, -th / 2 + 3, len - 20, th - 6), 18, QColor(150, 90, 30, 110), 2);
+        crumbs(QRectF(-len / 2 + 10, -th / 2 + 3, len - 20, th - 6), 18, QColor(150, 90, 30, 110),
+               2);
         p.restore();
     }
     // Lettuce across, cream, cheese and salsa.
@@ -1075,7 +1084,8 @@ void Scene::aguaFresca()
     p.drawRoundedRect(QRectF(jar.left() + 20, jar.top() - 14, jar.width() - 40, 20), 6, 6);
     p.setBrush(QColor(0xB0B0B0));
     p.drawRoundedRect(QRectF(jar.left() + 55, jar.top() - 26, jar.width() - 110, 14), 5, 5);
-    crumbs(QRectF(jar.left() + 20, jar.top() + 60, jar.width() - 40, 120), 14, alpha(second, 160), 3);
+    crumbs(QRectF(jar.left() + 20, jar.top() + 60, jar.width() - 40, 120), 14, alpha(second, 160),
+           3);
     glass(QRectF(195, 95, 120, 170), main, true);
     // Garnish on the table: a lime or cinnamon sticks.
     if (second.green() > second.red())
@@ -1251,7 +1261,8 @@ void Scene::churros()
         p.setPen(QPen(shade(main, 70), 1.4));
         p.drawLine(QPointF(-len / 2 + 6, -4), QPointF(len / 2 - 6, -4));
         p.drawLine(QPointF(-len / 2 + 6, 3), QPointF(len / 2 - 6, 3));
-        crumbs(QRectF(-len / 2 + 4, -th / 2 + 2, len - 8, th - 4), 40, QColor(255, 250, 240, 220), 1.3);
+        crumbs(QRectF(-len / 2 + 4, -th / 2 + 2, len - 8, th - 4), 40, QColor(255, 250, 240, 220),
+               1.3);
         p.restore();
     }
     // A cup of hot chocolate.
@@ -1377,25 +1388,63 @@ void Scene::draw()
     p.setRenderHint(QPainter::Antialiasing);
     background();
     switch (d.estilo) {
-    case Estilo::Tacos: tacos(); break;
-    case Estilo::Burrito: burrito(); break;
-    case Estilo::Quesadilla: quesadilla(); break;
-    case Estilo::Alambre: alambre(); break;
-    case Estilo::Torta: torta(); break;
-    case Estilo::Sopa: sopa(); break;
-    case Estilo::Nachos: nachos(); break;
-    case Estilo::Guacamole: guacamole(); break;
-    case Estilo::Elote: elote(); break;
-    case Estilo::Sopes: sopes(); break;
-    case Estilo::Flautas: flautas(); break;
-    case Estilo::Enchiladas: enchiladas(); break;
-    case Estilo::AguaFresca: aguaFresca(); break;
-    case Estilo::Refresco: refresco(); break;
-    case Estilo::Cafe: cafe(); break;
-    case Estilo::Flan: flan(); break;
-    case Estilo::Churros: churros(); break;
-    case Estilo::Pastel: pastel(); break;
-    case Estilo::ArrozConLeche: arrozConLeche(); break;
+    case Estilo::Tacos:
+        tacos();
+        break;
+    case Estilo::Burrito:
+        burrito();
+        break;
+    case Estilo::Quesadilla:
+        quesadilla();
+        break;
+    case Estilo::Alambre:
+        alambre();
+        break;
+    case Estilo::Torta:
+        torta();
+        break;
+    case Estilo::Sopa:
+        sopa();
+        break;
+    case Estilo::Nachos:
+        nachos();
+        break;
+    case Estilo::Guacamole:
+        guacamole();
+        break;
+    case Estilo::Elote:
+        elote();
+        break;
+    case Estilo::Sopes:
+        sopes();
+        break;
+    case Estilo::Flautas:
+        flautas();
+        break;
+    case Estilo::Enchiladas:
+        enchiladas();
+        break;
+    case Estilo::AguaFresca:
+        aguaFresca();
+        break;
+    case Estilo::Refresco:
+        refresco();
+        break;
+    case Estilo::Cafe:
+        cafe();
+        break;
+    case Estilo::Flan:
+        flan();
+        break;
+    case Estilo::Churros:
+        churros();
+        break;
+    case Estilo::Pastel:
+        pastel();
+        break;
+    case Estilo::ArrozConLeche:
+        arrozConLeche();
+        break;
     }
     // A soft vignette.
     QRadialGradient v(QPointF(W / 2, H / 2), W * 0.75);

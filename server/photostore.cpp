@@ -98,10 +98,9 @@ std::optional<QByteArray> PhotoStore::contenido(qint64 foto)
     const auto registro = m_db.foto(foto);
     if (!registro)
         return std::nullopt;
-    const Tipo tipo =
-        registro->tipo == QStringLiteral("familia") ? Tipo::Familia : Tipo::Articulo;
-    QFile file(QDir(carpeta(tipo)).filePath(registro->nombre + QLatin1Char('.') +
-                                            registro->extension));
+    const Tipo tipo = registro->tipo == QStringLiteral("familia") ? Tipo::Familia : Tipo::Articulo;
+    QFile file(
+        QDir(carpeta(tipo)).filePath(registro->nombre + QLatin1Char('.') + registro->extension));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();

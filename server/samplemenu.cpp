@@ -44,20 +44,32 @@ Menu build()
 {
     Menu m;
     m.familias = {
-        {QStringLiteral("TACOS"), QStringLiteral("Tacos"), {Estilo::Tacos, kPastor, kPina, 0xF4A261, 3}},
-        {QStringLiteral("BURRITOS"), QStringLiteral("Burritos y Quesadillas"),
+        {QStringLiteral("TACOS"),
+         QStringLiteral("Tacos"),
+         {Estilo::Tacos, kPastor, kPina, 0xF4A261, 3}},
+        {QStringLiteral("BURRITOS"),
+         QStringLiteral("Burritos y Quesadillas"),
          {Estilo::Burrito, kAsada, kVerde, 0x2A9D8F, 2}},
-        {QStringLiteral("TORTAS"), QStringLiteral("Tortas"), {Estilo::Torta, 0xC98A4B, kVerde, 0xE9C46A, 1}},
-        {QStringLiteral("ANTOJITOS"), QStringLiteral("Antojitos"),
+        {QStringLiteral("TORTAS"),
+         QStringLiteral("Tortas"),
+         {Estilo::Torta, 0xC98A4B, kVerde, 0xE9C46A, 1}},
+        {QStringLiteral("ANTOJITOS"),
+         QStringLiteral("Antojitos"),
          {Estilo::Nachos, 0xF2A93B, 0x3E8E2F, 0xE76F51, 1}},
-        {QStringLiteral("SOPAS"), QStringLiteral("Sopas y Caldos"), {Estilo::Sopa, kRojo, 0xF1F1E6, 0x8AB17D, 1}},
-        {QStringLiteral("BEBIDAS"), QStringLiteral("Bebidas"),
+        {QStringLiteral("SOPAS"),
+         QStringLiteral("Sopas y Caldos"),
+         {Estilo::Sopa, kRojo, 0xF1F1E6, 0x8AB17D, 1}},
+        {QStringLiteral("BEBIDAS"),
+         QStringLiteral("Bebidas"),
          {Estilo::AguaFresca, 0x9B1B30, 0x7CB342, 0x48CAE4, 1}},
-        {QStringLiteral("POSTRES"), QStringLiteral("Postres"), {Estilo::Flan, 0xF3C969, 0x8C3B0B, 0xF7B2BD, 1}},
+        {QStringLiteral("POSTRES"),
+         QStringLiteral("Postres"),
+         {Estilo::Flan, 0xF3C969, 0x8C3B0B, 0xF7B2BD, 1}},
     };
 
     const QList<ExtraOfrecido> taquero = {{kSalsaExtra, 2}, {kQueso, 2}, {kCebollitas, 2}};
-    const QList<ExtraOfrecido> burrito = {{kSalsaExtra, 2}, {kQueso, 2}, {kAguacate, 1}, {kFrijoles, 1}};
+    const QList<ExtraOfrecido> burrito = {
+        {kSalsaExtra, 2}, {kQueso, 2}, {kAguacate, 1}, {kFrijoles, 1}};
     const QList<ExtraOfrecido> torta = {{kSalsaExtra, 2}, {kAguacate, 1}, {kQueso, 1}};
     m.articulos = {
         articulo(101, "TACOS_PASTOR", "Tacos al Pastor", "TACOS", 45.0, 2,
@@ -185,8 +197,10 @@ Menu build()
         {kCebollitas, QStringLiteral("CEBOLLITAS"), QStringLiteral("Cebollitas Asadas"), 12.0, 0},
         {kTortillas, QStringLiteral("TORTILLAS_EXTRA"), QStringLiteral("Tortillas Extra"), 8.0, 0},
         {kNopal, QStringLiteral("NOPAL_ASADO"), QStringLiteral("Nopal Asado"), 12.0, 0},
-        {kFrijoles, QStringLiteral("FRIJOLES_CHARROS"), QStringLiteral("Frijoles Charros"), 25.0, 0},
-        {kChicharron, QStringLiteral("CHICHARRON_QUESO"), QString::fromUtf8("Chicharrón de Queso"), 28.0, 0},
+        {kFrijoles, QStringLiteral("FRIJOLES_CHARROS"), QStringLiteral("Frijoles Charros"), 25.0,
+         0},
+        {kChicharron, QStringLiteral("CHICHARRON_QUESO"), QString::fromUtf8("Chicharrón de Queso"),
+         28.0, 0},
         {kCrema, QStringLiteral("CREMA_EXTRA"), QStringLiteral("Crema"), 8.0, 0},
     };
     m.tasa_IVA = 0.16;

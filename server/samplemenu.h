@@ -9,9 +9,9 @@
 namespace SampleMenu {
 
 struct Familia {
-    QString familia;        ///< code
+    QString familia; ///< code
     QString nombre_familia;
-    Dibujo dibujo;          ///< how its photo is drawn
+    Dibujo dibujo; ///< how its photo is drawn
 };
 
 struct ExtraOfrecido {
@@ -21,7 +21,7 @@ struct ExtraOfrecido {
 
 struct Articulo {
     qint64 clave_articulo = 0;
-    QString articulo;       ///< code, also the photo's base file name
+    QString articulo; ///< code, also the photo's base file name
     QString nombre_articulo;
     QString familia;
     double precio = 0.0;

@@ -67,8 +67,5 @@ struct ServerFixture {
         return body;
     }
 
-    static Json parse(const ApiReply &reply)
-    {
-        return Json::parse(reply.body.toStdString());
-    }
+    static Json parse(const ApiReply &reply) { return Json::parse(reply.body.toStdString()); }
 };

@@ -41,7 +41,8 @@ void TestKioskAgainstServer::initTestCase()
     m_server.setReadChannel(QProcess::StandardError);
     m_server.start();
     QVERIFY(m_server.waitForStarted());
-    const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
+    const QRegularExpression listening(
+        QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(serverLog()).hasMatch(), 30000);
     m_port = quint16(listening.match(serverLog()).captured(1).toUInt());
     QVERIFY(m_port != 0);
@@ -79,7 +80,8 @@ void TestKioskAgainstServer::firstStartReachesReadinessWithEveryPhoto()
 {
     // A fresh drive root with its folders and the configuration file, as the demo prepares it.
     const QString root = m_dir.filePath(QStringLiteral("C"));
-    for (const char *folder : {"Fondavista", "Imagenes_Platillos", "Imagenes_Familias", "Anuncios_Quintor"})
+    for (const char *folder :
+         {"Fondavista", "Imagenes_Platillos", "Imagenes_Familias", "Anuncios_Quintor"})
         QVERIFY(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder)));
     QFile config(root + QStringLiteral("/Fondavista/configuracion.txt"));
     QVERIFY(config.open(QIODevice::WriteOnly));

@@ -17,16 +17,25 @@ namespace {
 bool hasType(const Json &value, QChar type)
 {
     switch (type.toLatin1()) {
-    case 's': return value.is_string();
-    case 'S': return value.is_string() || value.is_null();
-    case 'i': return value.is_number_integer();
-    case 'f': return value.is_number_float();
-    case 'b': return value.is_boolean();
-    default: return false;
+    case 's':
+        return value.is_string();
+    case 'S':
+        return value.is_string() || value.is_null();
+    case 'i':
+        return value.is_number_integer();
+    case 'f':
+        return value.is_number_float();
+    case 'b':
+        return value.is_boolean();
+    default:
+        return false;
     }
 }
 
-QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
 
 } // namespace
 
@@ -64,18 +73,23 @@ void TestServerActions::catalogueMembers_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("members"); // name:type in order
-    QTest::newRow("familias") << "consulta_articulos" << "familias"
+    QTest::newRow("familias") << "consulta_articulos"
+                              << "familias"
                               << "familia:s nombre_familia:s archivo_imagen:s";
     QTest::newRow("articulos")
-        << "consulta_articulos" << "articulos"
+        << "consulta_articulos"
+        << "articulos"
         << "articulo:s nombre_articulo:s familia:s archivo_imagen:s ubicacion_URL:S precio:f "
            "clave_articulo:i numero_salsas:i lleva_extras:i";
-    QTest::newRow("extras") << "consulta_extras" << "extras"
+    QTest::newRow("extras") << "consulta_extras"
+                            << "extras"
                             << "articulo_platillo:i platillo_extra:i limite:i es_salsa:i precio:f "
                                "articulo:s nombre_articulo:s";
-    QTest::newRow("salsas") << "consulta_salsas" << "salsas"
+    QTest::newRow("salsas") << "consulta_salsas"
+                            << "salsas"
                             << "salsa:i picor:i nombre_salsa:s clave:s";
-    QTest::newRow("picores") << "consulta_picores" << "picores"
+    QTest::newRow("picores") << "consulta_picores"
+                             << "picores"
                              << "picor:i color_hex:s nombre_picor:s";
 }
 
@@ -118,9 +132,12 @@ void TestServerActions::sampleMenuCoversEveryFlow()
 {
     ServerFixture f;
     const Json cat = ServerFixture::parse(f.send(ServerFixture::request("consulta_articulos")));
-    const Json extras = ServerFixture::parse(f.send(ServerFixture::request("consulta_extras")))["extras"];
-    const Json salsas = ServerFixture::parse(f.send(ServerFixture::request("consulta_salsas")))["salsas"];
-    const Json picores = ServerFixture::parse(f.send(ServerFixture::request("consulta_picores")))["picores"];
+    const Json extras =
+        ServerFixture::parse(f.send(ServerFixture::request("consulta_extras")))["extras"];
+    const Json salsas =
+        ServerFixture::parse(f.send(ServerFixture::request("consulta_salsas")))["salsas"];
+    const Json picores =
+        ServerFixture::parse(f.send(ServerFixture::request("consulta_picores")))["picores"];
 
     QSet<QString> familias;
     for (const Json &fam : cat["familias"])
@@ -210,7 +227,8 @@ void TestServerActions::photoComparisonRules_data()
     QTest::newRow("names compared without case") << "taco|20240305ÇSopa|20240310Ç" << QStringList{};
     QTest::newRow("newest of two files counts")
         << "TACO|20200101ÇTACO|20240305ÇSOPA|20240310Ç" << QStringList{};
-    QTest::newRow("unknown files ignored") << "LEEME|20240101ÇTACO|20240305Ç" << QStringList{"SOPA"};
+    QTest::newRow("unknown files ignored")
+        << "LEEME|20240101ÇTACO|20240305Ç" << QStringList{"SOPA"};
 }
 
 void TestServerActions::photoComparisonRules()
@@ -237,8 +255,8 @@ void TestServerActions::cargaImagenAnswersBase64OrNull()
     for (const auto &fam : SampleMenu::menu().familias)
         if (fam.familia != QLatin1String("TACOS"))
             held += fam.familia + QLatin1Char('|') + todayText() + QChar(0x00C7);
-    const Json answer = ServerFixture::parse(
-        f.send(ServerFixture::request("compara_imagenes_familias", "archivos", held.toStdString())));
+    const Json answer = ServerFixture::parse(f.send(
+        ServerFixture::request("compara_imagenes_familias", "archivos", held.toStdString())));
     QCOMPARE(answer["imagenes"].size(), size_t(1));
     const Json img = answer["imagenes"][0];
     QVERIFY(img["familia"] == "TACOS");
@@ -251,7 +269,8 @@ void TestServerActions::cargaImagenAnswersBase64OrNull()
     const auto bytes = QByteArray::fromBase64Encoding(QByteArray::fromStdString(content),
                                                       QByteArray::AbortOnBase64DecodingErrors);
     QVERIFY(bytes);
-    QFile file(QDir(ServerFixture::photoDir()).filePath(QStringLiteral("fotos/familias/TACOS.png")));
+    QFile file(
+        QDir(ServerFixture::photoDir()).filePath(QStringLiteral("fotos/familias/TACOS.png")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(*bytes, file.readAll());
     QCOMPARE(QImage::fromData(*bytes).size(), QSize(400, 300));
@@ -310,7 +329,8 @@ void TestServerActions::orderNumbersNeverRepeatAcrossRestarts()
     }
     {
         // Even with the newest order deleted by hand, its number is not handed out again.
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        QSqlDatabase raw =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
         raw.setDatabaseName(file);
         QVERIFY(raw.open());
         QVERIFY(QSqlQuery(raw).exec(QStringLiteral("DELETE FROM pedido_lineas WHERE pedido = 2")));
@@ -377,7 +397,8 @@ void TestServerActions::badInputIsRefusedAndChangesNothing_data()
     QTest::newRow("action not a string") << QByteArray(R"({"action":5})");
     QTest::newRow("unknown action") << QByteArray(R"({"action":"borra_todo"})");
     QTest::newRow("db_host a number") << QByteArray(R"({"db_host":1,"action":""})");
-    QTest::newRow("bad UTF-8") << QByteArray("{\"action\":\"guarda_proceso\",\"detalles\":\"\xff\"}");
+    QTest::newRow("bad UTF-8") << QByteArray(
+        "{\"action\":\"guarda_proceso\",\"detalles\":\"\xff\"}");
     QTest::newRow("archivos missing") << QByteArray(R"({"action":"compara_imagenes_familias"})");
     QTest::newRow("archivos a number") << req("compara_imagenes_familias", "archivos", 3);
     QTest::newRow("photo entry without end") << fotos("TACO|20240101");
@@ -400,7 +421,8 @@ void TestServerActions::badInputIsRefusedAndChangesNothing_data()
     QTest::newRow("price with comma") << comanda("LIMONADA|1|32,5||Ç");
     QTest::newRow("sauce without comma") << comanda("TACOS_POLLO|1|42.0|5|Ç");
     QTest::newRow("sauce not a number") << comanda("TACOS_POLLO|1|42.0|verde,|Ç");
-    QTest::newRow("extra without semicolon") << comanda("TACOS_PASTOR|1|45.0|4,4,|QUESO_EXTRA-1-15.0-Ç");
+    QTest::newRow("extra without semicolon")
+        << comanda("TACOS_PASTOR|1|45.0|4,4,|QUESO_EXTRA-1-15.0-Ç");
     QTest::newRow("extra three fields") << comanda("TACOS_PASTOR|1|45.0|4,4,|QUESO_EXTRA-1-15.0;Ç");
     QTest::newRow("extra bad sauces") << comanda("TACOS_PASTOR|1|45.0|4,4,|SALSA_EXTRA-1-10.0-4;Ç");
     QTest::newRow("good line then bad") << comanda("LIMONADA|1|32.0||ÇLIMONADA|1|x||Ç");
@@ -417,14 +439,16 @@ void TestServerActions::badInputIsRefusedAndChangesNothing()
     QFETCH(QByteArray, body);
     ServerFixture f;
     QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", "12|1||Ç")).status, 200);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^10.0.0.7 request refused: ")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^10.0.0.7 request refused: ")));
     const ApiReply reply = f.api->handle(body, QStringLiteral("10.0.0.7"));
     QCOMPARE(reply.status, 400);
     const Json error = ServerFixture::parse(reply);
     QVERIFY(error["error"].is_string());
     QVERIFY(reply.body.size() < 200);
     QCOMPARE(f.db.cuentaPedidos(), qint64(0));
-    QCOMPARE(f.db.proceso(QStringLiteral("10.0.0.7")).value_or(QString()), QStringLiteral("12|1||Ç"));
+    QCOMPARE(f.db.proceso(QStringLiteral("10.0.0.7")).value_or(QString()),
+             QStringLiteral("12|1||Ç"));
 }
 
 QTEST_GUILESS_MAIN(TestServerActions)

@@ -81,7 +81,8 @@ void TestServerHttp::answersCarryJsonContentType_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
     QTest::newRow("connection test") << QByteArray(R"({"db_host":null,"action":""})") << 200;
-    QTest::newRow("catalogue") << QByteArray(R"({"db_host":"X","action":"consulta_salsas"})") << 200;
+    QTest::newRow("catalogue") << QByteArray(R"({"db_host":"X","action":"consulta_salsas"})")
+                               << 200;
     QTest::newRow("bad input") << QByteArray("{") << 400;
 }
 
@@ -102,10 +103,11 @@ void TestServerHttp::kitchenPageShowsStoredOrders()
     QVERIFY(empty.body.contains("http-equiv=\"refresh\""));
     QVERIFY(empty.body.contains("no hay pedidos"));
 
-    const Answer stored = post(
-        QStringLiteral(R"({"db_host":"X","action":"guarda_comanda","detalles":)"
-                       R"("TACOS_PASTOR|2|45.0|4,4,|SALSA_EXTRA-2-10.0-4,11,;ÇLIMONADA|1|32.0||Ç"})")
-            .toUtf8());
+    const Answer stored =
+        post(QStringLiteral(
+                 R"({"db_host":"X","action":"guarda_comanda","detalles":)"
+                 R"("TACOS_PASTOR|2|45.0|4,4,|SALSA_EXTRA-2-10.0-4,11,;ÇLIMONADA|1|32.0||Ç"})")
+                 .toUtf8());
     QCOMPARE(stored.status, 200);
     const QByteArray page = get(QStringLiteral("/")).body;
     const QString text = QString::fromUtf8(page);
