@@ -42,6 +42,9 @@ Item {
 
             anchors.fill: parent
             z: entry.index
+            // Only the dialog on top is drawn: the translucent panel would let the one below show
+            // through. The others wait, unchanged, until they are on top again.
+            visible: entry.index === root.mensajes.count - 1
             sourceComponent: entry.look === "standard" ? standardLook : iosLook
 
             Component {
