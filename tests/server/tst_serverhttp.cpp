@@ -25,8 +25,8 @@ private slots:
     void answersCarryJsonContentType_data();
     void answersCarryJsonContentType();
     void kitchenPageShowsStoredOrders();
-    void oversizedBodiesAreRefused_data();
-    void oversizedBodiesAreRefused();
+    void bodySizeLimit_data();
+    void bodySizeLimit();
 
 private:
     Answer post(const QByteArray &body);
@@ -122,25 +122,34 @@ void TestServerHttp::kitchenPageShowsStoredOrders()
     QCOMPARE(get(QStringLiteral("/nada")).status, 404);
 }
 
-void TestServerHttp::oversizedBodiesAreRefused_data()
+void TestServerHttp::bodySizeLimit_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("just over 1 MiB") << 1024 * 1024 + 1024;
-    QTest::newRow("8 MiB") << 8 * 1024 * 1024;
+    QTest::addColumn<int>("status");
+    QTest::newRow("just under 1 MiB") << 1024 * 1024 - 64 << 200;
+    QTest::newRow("just over 1 MiB") << 1024 * 1024 + 1024 << 400;
+    QTest::newRow("8 MiB") << 8 * 1024 * 1024 << 400;
 }
 
-void TestServerHttp::oversizedBodiesAreRefused()
+void TestServerHttp::bodySizeLimit()
 {
     QFETCH(int, size);
+    QFETCH(int, status);
     const qint64 before = m_server.database().cuentaPedidos();
-    QByteArray body = R"({"db_host":"X","action":"guarda_comanda","detalles":"LIMONADA|1|32.0||)";
-    body += "\xC3\x87\",\"relleno\":\"";
-    body += QByteArray(size - body.size() - 2, 'x');
-    body += "\"}";
+    // A well-formed order in progress of many lines, padded to the size with blanks that JSON
+    // allows between members.
+    QByteArray body = R"({"db_host":"X","action":"guarda_proceso","detalles":")";
+    const QByteArray line = "12|1||\xC3\x87";
+    while (body.size() + line.size() + 2 < size - 16)
+        body += line;
+    body += "\"";
+    body += QByteArray(size - body.size() - 1, ' ');
+    body += "}";
     QCOMPARE(body.size(), size);
     const Answer a = post(body);
-    QCOMPARE(a.status, 400);
-    QVERIFY(a.body.contains("larger than 1 MiB"));
+    QCOMPARE(a.status, status);
+    if (status == 400)
+        QVERIFY(a.body.contains("larger than 1 MiB"));
     QCOMPARE(m_server.database().cuentaPedidos(), before);
     // The server goes on serving.
     QCOMPARE(post(R"({"db_host":"X","action":""})").status, 200);
