@@ -1,0 +1,42 @@
+// The in-process driver itself: the whole kiosk boots against the real server, and one plain dish
+// ordered through the real screens comes back with the server's number.
+#include "kioskdriver.h"
+
+#include <QQuickItem>
+
+class TestKioskDriver : public QObject {
+    Q_OBJECT
+private slots:
+    void ordersOnePlainDish();
+};
+
+void TestKioskDriver::ordersOnePlainDish()
+{
+    ServerProcess server;
+    QVERIFY(server.start());
+    KioskDriver kiosk(server.hostValue());
+    QVERIFY(kiosk.start());
+    QVERIFY(kiosk.waitUntilReady());
+    QCOMPARE(kiosk.depth(), 1);
+    QVERIFY(kiosk.tap(QStringLiteral("Toca la pantalla para iniciar")));
+    QVERIFY(kiosk.waitUntil([&] { return kiosk.depth() == 2; }));
+    QVERIFY(kiosk.tap(QStringLiteral("Bebidas")));
+    QVERIFY(kiosk.tap(QStringLiteral("Agua de Horchata")));
+    QVERIFY2(kiosk.waitFor(QStringLiteral("Total: $30.00")),
+             qPrintable(kiosk.visibleNames().join(QLatin1Char('|'))));
+    QVERIFY(kiosk.find(QStringLiteral("Enviar pedido"), QAccessible::Button));
+    QVERIFY(kiosk.tap(QStringLiteral("Enviar pedido")));
+    QVERIFY(kiosk.waitFor(QStringLiteral("Pedido enviado")));
+    QVERIFY(kiosk.waitFor(QStringLiteral("El total a pagar es de $30.00 pesos")));
+    // The number shown is the one the server stored the order under.
+    const auto orders = server.storedOrders();
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.first().detalles, QStringLiteral("AGUA_HORCHATA|1|30.0||Ç"));
+    QVERIFY(kiosk.find(QString::number(orders.first().pedido)));
+    QVERIFY(kiosk.tap(QStringLiteral("Volver al inicio")));
+    QVERIFY(kiosk.waitUntil([&] { return kiosk.depth() == 1; }));
+    QVERIFY(kiosk.dialogTitles().isEmpty());
+}
+
+KIOSK_DRIVER_TEST_MAIN(TestKioskDriver)
+#include "tst_kioskdriver.moc"

@@ -1,0 +1,428 @@
+#include "kioskdriver.h"
+
+#include "backend/mensajesprovider.h"
+#include "startup/carouselpage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#ifdef KIOSK_DRIVER_SQL
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#endif
+
+namespace {
+
+QPointingDevice *touchScreen()
+{
+    static QPointingDevice *device = QTest::createTouchDevice();
+    return device;
+}
+
+/// Walks the accessible tree below `iface`, calling `visit` on every visible Qt Quick item.
+/// `visit` returns true to stop.
+bool walk(QAccessibleInterface *iface,
+          const std::function<bool(QAccessibleInterface *, QQuickItem *)> &visit)
+{
+    if (!iface || iface->state().invisible)
+        return false;
+    if (auto *item = qobject_cast<QQuickItem *>(iface->object())) {
+        if (visit(iface, item))
+            return true;
+    }
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (walk(iface->child(i), visit))
+            return true;
+    }
+    return false;
+}
+
+/// The item's centre in window coordinates.
+QPointF centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2.0, item->height() / 2.0));
+}
+
+bool insideWindow(const QQuickItem *item)
+{
+    const QQuickWindow *w = item->window();
+    if (!w || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return false;
+    const QPointF c = centreOf(item);
+    return c.x() >= 0 && c.y() >= 0 && c.x() < w->width() && c.y() < w->height();
+}
+
+} // namespace
+
+// --- KioskDriver -------------------------------------------------------------------------------
+
+KioskDriver::KioskDriver(const Options &options)
+{
+    if (options.root.isEmpty() || options.preferencesFile.isEmpty())
+        m_dir = std::make_unique<QTemporaryDir>();
+    m_root = options.root.isEmpty() ? m_dir->filePath(QStringLiteral("C")) : options.root;
+    m_preferencesFile = options.preferencesFile.isEmpty()
+                            ? m_dir->filePath(QStringLiteral("config/Tembrio/kiosk.ini"))
+                            : options.preferencesFile;
+    const DriveFolders folders(m_root);
+    QDir().mkpath(m_root);
+    if (options.createFolders) {
+        for (const QString &f : {folders.fondavista(), folders.imagenesPlatillos(),
+                                 folders.imagenesFamilias(), folders.anunciosQuintor()})
+            QDir().mkpath(f);
+    }
+    if (options.configuration || !options.host.isEmpty()) {
+        QDir().mkpath(folders.fondavista());
+        QFile config(DriveFolders::join(folders.fondavista(), QStringLiteral("configuracion.txt")));
+        if (config.open(QIODevice::WriteOnly))
+            config.write(options.configuration
+                             ? *options.configuration
+                             : (options.host + QLatin1Char('|') + options.servidor).toUtf8());
+    }
+    m_services =
+        std::make_unique<KioskServices>(folders, std::make_unique<Preferencias>(m_preferencesFile));
+    if (options.transferTimeoutMs > 0)
+        m_services->database()->setTransferTimeout(options.transferTimeoutMs);
+}
+
+KioskDriver::KioskDriver(const QString &host, int transferTimeoutMs)
+    : KioskDriver([&] {
+          Options o;
+          o.host = host;
+          o.transferTimeoutMs = transferTimeoutMs;
+          return o;
+      }())
+{
+}
+
+KioskDriver::~KioskDriver()
+{
+    // The views go before the services they point at.
+    m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_services.reset();
+}
+
+bool KioskDriver::start()
+{
+    m_windowManager.ensureInitialized();
+    m_app = std::make_unique<MyApp>(m_windowManager, *m_services);
+    if (!m_app->run())
+        return false;
+    QQuickWindow *w = window();
+    return waitUntil([w] { return w->isExposed(); }, 10000);
+}
+
+QQuickWindow *KioskDriver::window() const
+{
+    return m_app ? m_app->window() : nullptr;
+}
+
+CarouselPage *KioskDriver::attract() const
+{
+    QQuickWindow *w = window();
+    return w ? w->findChild<CarouselPage *>() : nullptr;
+}
+
+int KioskDriver::depth() const
+{
+    QQuickWindow *w = window();
+    QObject *stack = w ? w->findChild<QObject *>(QStringLiteral("navigation")) : nullptr;
+    return stack ? stack->property("depth").toInt() : 0;
+}
+
+bool KioskDriver::waitUntilReady(int timeoutMs)
+{
+    return waitUntil(
+        [this] {
+            const CarouselPage *c = attract();
+            return c && c->vista() != CarouselPage::Vista::Cargando;
+        },
+        timeoutMs);
+}
+
+QQuickItem *KioskDriver::find(const QString &name, std::optional<QAccessible::Role> role) const
+{
+    QQuickItem *found = nullptr;
+    walk(QAccessible::queryAccessibleInterface(window()),
+         [&](QAccessibleInterface *iface, QQuickItem *item) {
+             if (iface->text(QAccessible::Name) != name || !insideWindow(item))
+                 return false;
+             if (role && iface->role() != *role)
+                 return false;
+             found = item;
+             return true;
+         });
+    return found;
+}
+
+QList<QQuickItem *> KioskDriver::findAll(const QString &name) const
+{
+    QList<QQuickItem *> all;
+    walk(QAccessible::queryAccessibleInterface(window()),
+         [&](QAccessibleInterface *iface, QQuickItem *item) {
+             if (iface->text(QAccessible::Name) == name && insideWindow(item))
+                 all.append(item);
+             return false;
+         });
+    return all;
+}
+
+QStringList KioskDriver::visibleNames() const
+{
+    QStringList names;
+    walk(QAccessible::queryAccessibleInterface(window()),
+         [&](QAccessibleInterface *iface, QQuickItem *item) {
+             const QString n = iface->text(QAccessible::Name);
+             if (!n.isEmpty() && insideWindow(item))
+                 names.append(n);
+             return false;
+         });
+    return names;
+}
+
+bool KioskDriver::waitFor(const QString &name, int timeoutMs)
+{
+    return waitUntil([&] { return find(name) != nullptr; }, timeoutMs);
+}
+
+bool KioskDriver::waitForGone(const QString &name, int timeoutMs)
+{
+    return waitUntil([&] { return find(name) == nullptr; }, timeoutMs);
+}
+
+bool KioskDriver::settle(QQuickItem *item) const
+{
+    // Still while page transitions and tab slides run: the same centre on three looks in a row.
+    QPointer<QQuickItem> guard(item);
+    QPointF last = centreOf(item);
+    int still = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (still < 3 && clock.elapsed() < 5000) {
+        QTest::qWait(20);
+        if (!guard)
+            return false;
+        const QPointF now = centreOf(item);
+        still = (now == last) ? still + 1 : 0;
+        last = now;
+    }
+    QObject *stack = window()->findChild<QObject *>(QStringLiteral("navigation"));
+    if (stack && !waitUntil([stack] { return !stack->property("busy").toBool(); }, 5000))
+        return false;
+    return guard && insideWindow(item);
+}
+
+bool KioskDriver::tapItem(QQuickItem *item)
+{
+    if (!item || !settle(item))
+        return false;
+    QQuickWindow *w = window();
+    const QPoint at = centreOf(item).toPoint();
+    QTest::touchEvent(w, touchScreen()).press(0, at, w);
+    QTest::qWait(10);
+    QTest::touchEvent(w, touchScreen()).release(0, at, w);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool KioskDriver::tap(const QString &name, int timeoutMs)
+{
+    if (!waitFor(name, timeoutMs))
+        return false;
+    // The control may have moved or been replaced while it settled: look for it again.
+    QQuickItem *item = find(name);
+    if (!item || !settle(item))
+        return false;
+    item = find(name);
+    return item && tapItem(item);
+}
+
+bool KioskDriver::press(const QString &name)
+{
+    QQuickItem *item = find(name);
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!iface || !iface->actionInterface())
+        return false;
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+QStringList KioskDriver::dialogTitles() const
+{
+    QStringList titles;
+    MensajesProvider *m = m_services->mensajes();
+    for (int i = 0; i < m->count(); ++i)
+        titles.append(m->at(i)->title);
+    return titles;
+}
+
+QStringList KioskDriver::dialogContents() const
+{
+    QStringList contents;
+    MensajesProvider *m = m_services->mensajes();
+    for (int i = 0; i < m->count(); ++i)
+        contents.append(m->at(i)->content);
+    return contents;
+}
+
+QStringList KioskDriver::filesUnderRoot() const
+{
+    QStringList files;
+    const QDir root(m_root);
+    QDirIterator it(m_root, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(root.relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+bool KioskDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void KioskDriver::prepareScreen(QSize size)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform != "offscreen")
+        return;
+    // The offscreen platform reads its screens from a JSON file named in the platform's options.
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral(R"({"screens": [{"name": "kiosk", "x": 0, "y": 0, "width": %1,
+        "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+}
+
+void KioskDriver::prepareApplication()
+{
+    MyApp::prepareApplication();
+    QAccessible::setActive(true);
+}
+
+// --- ServerProcess -----------------------------------------------------------------------------
+
+ServerProcess::ServerProcess(QString dataDir) : m_dataDir(std::move(dataDir))
+{
+    if (m_dataDir.isEmpty()) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_dataDir = m_dir->filePath(QStringLiteral("server"));
+    }
+    m_process.setProgram(program());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_process.setProcessEnvironment(env);
+}
+
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
+
+QString ServerProcess::program()
+{
+    return QStringLiteral(KIOSK_SERVER_EXE);
+}
+
+bool ServerProcess::start(quint16 port, int timeoutMs)
+{
+    if (running())
+        return true;
+    m_log.clear();
+    m_process.setArguments({QStringLiteral("--port"), QString::number(port),
+                            QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
+                            QStringLiteral("127.0.0.1")});
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        return false;
+    static const QRegularExpression listening(
+        QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
+    QRegularExpressionMatch match;
+    const bool up = KioskDriver::waitUntil(
+        [&] {
+            match = listening.match(log());
+            return match.hasMatch() || !running();
+        },
+        timeoutMs);
+    if (!up || !match.hasMatch())
+        return false;
+    m_port = quint16(match.captured(1).toUInt());
+    return m_port != 0;
+}
+
+void ServerProcess::kill()
+{
+    if (!running())
+        return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
+    (void)log();
+}
+
+void ServerProcess::stop()
+{
+    if (!running())
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    (void)log();
+}
+
+QString ServerProcess::hostValue() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QString ServerProcess::databaseFile() const
+{
+    return QDir(m_dataDir).filePath(QStringLiteral("kiosk-server.sqlite"));
+}
+
+QString ServerProcess::log()
+{
+    m_log += m_process.readAllStandardError();
+    return QString::fromUtf8(m_log);
+}
+
+QList<ServerProcess::StoredOrder> ServerProcess::storedOrders() const
+{
+    QList<StoredOrder> orders;
+#ifdef KIOSK_DRIVER_SQL
+    const QString name = QStringLiteral("kioskdriver-orders");
+    {
+        QSqlDatabase db = QSqlDatabase::contains(name)
+                              ? QSqlDatabase::database(name, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databaseFile());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(
+                    QStringLiteral("SELECT pedido, detalles, total FROM pedidos ORDER BY pedido")))
+                while (q.next())
+                    orders.append(
+                        {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble()});
+        }
+        db.close();
+    }
+#endif
+    return orders;
+}
