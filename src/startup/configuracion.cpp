@@ -28,11 +28,20 @@ Lectura lee(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt,
                 QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString())};
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError())
+    std::optional<QString> text = texto(bytes);
+    if (!text)
         return {std::nullopt, QStringLiteral("El archivo %1 no es texto UTF-8 válido").arg(path)};
-    return {text, QString()};
+    return {std::move(text), QString()};
+}
+
+std::optional<QString> texto(const QByteArray &bytes)
+{
+    // Stateless: a sequence cut off at the end of the file is an error, not silently dropped.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
 }
 
 std::optional<Direccion> divide(const QString &texto)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ struct Lectura {
     QString error;
 };
 [[nodiscard]] Lectura lee(const QString &path);
+
+/// The text of a configuration file's bytes: UTF-8, or nothing when they are not valid UTF-8.
+[[nodiscard]] std::optional<QString> texto(const QByteArray &bytes);
 
 /// The two values of a configuration text.
 struct Direccion {

@@ -34,6 +34,8 @@ class TestStartupFiles : public QObject {
 private slots:
     void divide_data();
     void divide();
+    void texto_data();
+    void texto();
     void base64_data();
     void base64();
     void nombreArchivo_data();
@@ -81,6 +83,29 @@ void TestStartupFiles::divide()
         QCOMPARE(d->host, host);
         QCOMPARE(d->servidor, servidor);
     }
+}
+
+void TestStartupFiles::texto_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("texto"); // null: not UTF-8
+
+    QTest::newRow("utf-8") << QByteArray("h\xC3\xA9|S") << QStringLiteral("h\u00E9|S");
+    QTest::newRow("latin-1") << QByteArray("h\xE9|S") << QString();
+    // Found by fuzzing: a sequence cut off at the very end was dropped without an error.
+    QTest::newRow("cortado al final") << QByteArray("h|S\xC3") << QString();
+    QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFh|S") << QStringLiteral("h|S");
+}
+
+void TestStartupFiles::texto()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, texto);
+
+    const std::optional<QString> t = Configuracion::texto(bytes);
+    QCOMPARE(t.has_value(), !texto.isNull());
+    if (t)
+        QCOMPARE(*t, texto);
 }
 
 void TestStartupFiles::base64_data()

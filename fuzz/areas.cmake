@@ -1,0 +1,8 @@
+# Sources of the start-up's text handling and of the server's parsers for the fuzz targets.
+set(KIOSK_SERVER_SRC ${CMAKE_CURRENT_SOURCE_DIR}/../server)
+list(APPEND FUZZ_EXTRA_SOURCES
+  ${KIOSK_SRC}/startup/configuracion.cpp ${KIOSK_SRC}/startup/base64estricto.cpp
+  ${KIOSK_SRC}/startup/fotoscarpeta.cpp ${KIOSK_SRC}/platform/drivefolders.cpp
+  ${KIOSK_SRC}/platform/preferencias.cpp
+  ${KIOSK_SERVER_SRC}/ordertext.cpp ${KIOSK_SERVER_SRC}/photolist.cpp)
+list(APPEND FUZZ_EXTRA_INCLUDES ${KIOSK_SERVER_SRC})
