@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/preferencias.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,8 +23,44 @@ ProviderError failureValue(const char *text)
 QString traceOf(const char *operation, const QString &action, const QString &url)
 {
     return QStringLiteral("    en DatabaseProvider.%1 (action \"%2\") -> %3")
-        .arg(QString::fromLatin1(operation), action, url.isEmpty() ? QStringLiteral("(sin URL)") : url);
+        .arg(QString::fromLatin1(operation), action,
+             url.isEmpty() ? QStringLiteral("(sin URL)") : url);
 }
+
+/// A request body that can be read once and never rewound. Qt's HTTP layer silently sends a
+/// request a second time when the connection closes before any answer arrives; for a POST that the
+/// server has already acted on (an order stored just before the server died) that would store the
+/// order twice without anybody knowing. With a body it cannot rewind, it reports the broken
+/// connection instead, and the caller decides (the customer's "Reintentar").
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    [[nodiscard]] bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    [[nodiscard]] qint64 bytesAvailable() const override
+    {
+        return m_data.size() - m_read + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = qMin(max, qint64(m_data.size()) - m_read);
+        if (n <= 0)
+            return -1; // the end: nothing more will come
+        memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
 
 } // namespace
 
@@ -132,111 +169,126 @@ void DatabaseProvider::conecctionIntent(QObject *context, Ok<bool> ok, Fail fail
 
 void DatabaseProvider::getArticles(QObject *context, Ok<ArticlesAnswer> ok, Fail fail)
 {
-    post(Call("getArticles", QStringLiteral("consulta_articulos")), context,
-         [ok](const QString &text) {
-             const Json answer = decodeObject(text);
-             ArticlesAnswer result;
-             result.familiasLista = parseFamilias(answer);
-             result.articulosLista = parseArticulos(answer);
-             result.tasaIVA = parseTasa_IVA(answer);
-             ok(std::move(result));
-         },
-         failureValue("[]"), fail);
+    post(
+        Call("getArticles", QStringLiteral("consulta_articulos")), context,
+        [ok](const QString &text) {
+            const Json answer = decodeObject(text);
+            ArticlesAnswer result;
+            result.familiasLista = parseFamilias(answer);
+            result.articulosLista = parseArticulos(answer);
+            result.tasaIVA = parseTasa_IVA(answer);
+            ok(std::move(result));
+        },
+        failureValue("[]"), fail);
 }
 
 void DatabaseProvider::getExtras(QObject *context, Ok<Lista<extras>> ok, Fail fail)
 {
-    post(Call("getExtras", QStringLiteral("consulta_extras")), context,
-         [ok](const QString &text) { ok(parseExtras(decodeObject(text))); }, failureValue("[]"), fail);
+    post(
+        Call("getExtras", QStringLiteral("consulta_extras")), context,
+        [ok](const QString &text) { ok(parseExtras(decodeObject(text))); }, failureValue("[]"),
+        fail);
 }
 
 void DatabaseProvider::getSalsas(QObject *context, Ok<Lista<salsas>> ok, Fail fail)
 {
-    post(Call("getSalsas", QStringLiteral("consulta_salsas")), context,
-         [ok](const QString &text) { ok(parseSalsas(decodeObject(text))); }, failureValue("[]"), fail);
+    post(
+        Call("getSalsas", QStringLiteral("consulta_salsas")), context,
+        [ok](const QString &text) { ok(parseSalsas(decodeObject(text))); }, failureValue("[]"),
+        fail);
 }
 
 void DatabaseProvider::getPicores(QObject *context, Ok<Lista<picores>> ok, Fail fail)
 {
-    post(Call("getPicores", QStringLiteral("consulta_picores")), context,
-         [ok](const QString &text) { ok(parsePicores(decodeObject(text))); }, failureValue("[]"),
-         fail);
+    post(
+        Call("getPicores", QStringLiteral("consulta_picores")), context,
+        [ok](const QString &text) { ok(parsePicores(decodeObject(text))); }, failureValue("[]"),
+        fail);
 }
 
 void DatabaseProvider::comparaImagenesArticulos(const QString &archivos, QObject *context,
                                                 Ok<Lista<imagenes>> ok, Fail fail)
 {
-    post(Call("comparaImagenesArticulos", QStringLiteral("compara_imagenes_articulos"), "archivos",
-          Json(archivos.toStdString())),
-         context,
-         [ok](const QString &text) {
-             Console::print(text);
-             ok(parseImagenes(decodeObject(text)));
-         },
-         failureValue("[]"), fail);
+    post(
+        Call("comparaImagenesArticulos", QStringLiteral("compara_imagenes_articulos"), "archivos",
+             Json(archivos.toStdString())),
+        context,
+        [ok](const QString &text) {
+            Console::print(text);
+            ok(parseImagenes(decodeObject(text)));
+        },
+        failureValue("[]"), fail);
 }
 
 void DatabaseProvider::comparaImagenesFamilias(const QString &archivos, QObject *context,
                                                Ok<Lista<imagenes>> ok, Fail fail)
 {
-    post(Call("comparaImagenesFamilias", QStringLiteral("compara_imagenes_familias"), "archivos",
-          Json(archivos.toStdString())),
-         context,
-         [ok](const QString &text) {
-             Console::print(text);
-             ok(parseImagenes(decodeObject(text)));
-         },
-         failureValue("[]"), fail);
+    post(
+        Call("comparaImagenesFamilias", QStringLiteral("compara_imagenes_familias"), "archivos",
+             Json(archivos.toStdString())),
+        context,
+        [ok](const QString &text) {
+            Console::print(text);
+            ok(parseImagenes(decodeObject(text)));
+        },
+        failureValue("[]"), fail);
 }
 
 void DatabaseProvider::cargaImagen(qint64 foto, QObject *context, Ok<std::optional<QString>> ok,
                                    Fail fail)
 {
-    post({"cargaImagen", QStringLiteral("carga_imagen"), "foto", Json(foto)}, context,
-         [ok](const QString &text) {
-             const Json value = decodeJson(text);
-             if (value.is_null()) {
-                 ok(std::nullopt);
-                 return;
-             }
-             if (!value.is_string())
-                 throw TypeError(QStringLiteral("Error de tipo: la imagen debe ser texto o null, llegó %1")
-                                     .arg(JsonFields::typeName(value)));
-             ok(QString::fromStdString(value.get_ref<const std::string &>()));
-         },
-         failureValue("[]"), fail);
+    post(
+        {"cargaImagen", QStringLiteral("carga_imagen"), "foto", Json(foto)}, context,
+        [ok](const QString &text) {
+            const Json value = decodeJson(text);
+            if (value.is_null()) {
+                ok(std::nullopt);
+                return;
+            }
+            if (!value.is_string())
+                throw TypeError(
+                    QStringLiteral("Error de tipo: la imagen debe ser texto o null, llegó %1")
+                        .arg(JsonFields::typeName(value)));
+            ok(QString::fromStdString(value.get_ref<const std::string &>()));
+        },
+        failureValue("[]"), fail);
 }
 
 void DatabaseProvider::guardaProceso(const QString &detalles, QObject *context, Ok<bool> ok,
                                      Fail fail)
 {
     Console::print(QStringLiteral("Detalles del proceso: ") + detalles);
-    post(Call("guardaProceso", QStringLiteral("guarda_proceso"), "detalles", Json(detalles.toStdString())),
-         context,
-         [ok](const QString &text) {
-             Console::print(QStringLiteral("- Guardado de proceso -  ") + text);
-             ok(true);
-         },
-         failureValue("false"), fail);
+    post(
+        Call("guardaProceso", QStringLiteral("guarda_proceso"), "detalles",
+             Json(detalles.toStdString())),
+        context,
+        [ok](const QString &text) {
+            Console::print(QStringLiteral("- Guardado de proceso -  ") + text);
+            ok(true);
+        },
+        failureValue("false"), fail);
 }
 
 void DatabaseProvider::eliminaProceso(QObject *context, Ok<bool> ok, Fail fail)
 {
     Call call("eliminaProceso", QStringLiteral("elimina_proceso"));
     call.readsText = false;
-    post(call, context, [ok](const QString &) { ok(true); }, failureValue("false"), fail);
+    post(
+        call, context, [ok](const QString &) { ok(true); }, failureValue("false"), fail);
 }
 
 void DatabaseProvider::guardaComanda(const QString &detalles, QObject *context,
                                      Ok<std::optional<QString>> ok, Fail fail)
 {
-    post(Call("guardaComanda", QStringLiteral("guarda_comanda"), "detalles", Json(detalles.toStdString())),
-         context,
-         [ok](const QString &text) {
-             Console::print(text);
-             ok(parsePedido(decodeObject(text)));
-         },
-         failureValue("0"), fail);
+    post(
+        Call("guardaComanda", QStringLiteral("guarda_comanda"), "detalles",
+             Json(detalles.toStdString())),
+        context,
+        [ok](const QString &text) {
+            Console::print(text);
+            ok(parsePedido(decodeObject(text)));
+        },
+        failureValue("0"), fail);
 }
 
 void DatabaseProvider::post(const Call &call, QObject *context, OnText onText,
@@ -248,7 +300,8 @@ void DatabaseProvider::post(const Call &call, QObject *context, OnText onText,
     const bool hadContext = context != nullptr;
 
     auto failSoon = [=, this](const QString &text, const QString &url) {
-        ProviderError e{ProviderError::Kind::Transport, text, traceOf(call.operation, call.action, url)};
+        ProviderError e{ProviderError::Kind::Transport, text,
+                        traceOf(call.operation, call.action, url)};
         QTimer::singleShot(0, this, [=] {
             if (!hadContext || guard)
                 fail(e);
@@ -256,7 +309,8 @@ void DatabaseProvider::post(const Call &call, QObject *context, OnText onText,
     };
 
     if (!host) {
-        failSoon(QStringLiteral("No hay dirección del servidor: \"host\" no está guardado"), QString());
+        failSoon(QStringLiteral("No hay dirección del servidor: \"host\" no está guardado"),
+                 QString());
         return;
     }
     const QString urlText = QStringLiteral("http://") + *host + QLatin1Char('/') + kScript;
@@ -270,12 +324,17 @@ void DatabaseProvider::post(const Call &call, QObject *context, OnText onText,
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/json; charset=utf-8"));
     request.setRawHeader("Connection", "close");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(m_timeoutMs);
-
-    QNetworkReply *reply =
-        m_network->post(request, envelope(servidor, call.action, call.member, call.value));
+    // Sent from a body that cannot be rewound and is not buffered, so the request goes out once.
+    const QByteArray body = envelope(servidor, call.action, call.member, call.value);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(body, nullptr);
+    QNetworkReply *reply = m_network->post(request, device);
+    device->setParent(reply);
     statusFailure.trace = traceOf(call.operation, call.action, urlText);
     connect(reply, &QNetworkReply::finished, this,
             [=, this] { finished(reply, call, guard, hadContext, onText, statusFailure, fail); });

@@ -254,6 +254,14 @@ bool KioskDriver::press(const QString &name)
     return true;
 }
 
+bool KioskDriver::tapDialogButton(const QString &text, int timeoutMs)
+{
+    if (!waitFor(text, timeoutMs))
+        return false;
+    const QList<QQuickItem *> buttons = findAll(text);
+    return !buttons.isEmpty() && tapItem(buttons.last());
+}
+
 QStringList KioskDriver::dialogTitles() const
 {
     QStringList titles;

@@ -111,6 +111,9 @@ public:
     bool press(const QString &name);
 
     // The dialog stack.
+    /// Touches the button `text` of the dialog on top (the last of the controls of that name, as
+    /// dialogs lie in opening order). False when no such button is visible.
+    bool tapDialogButton(const QString &text, int timeoutMs = 10000);
     /// Titles of the open dialogs, bottom first (the last one is on top).
     [[nodiscard]] QStringList dialogTitles() const;
     /// Detail text of the open dialogs, bottom first (empty for dialogs without one).
