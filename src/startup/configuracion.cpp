@@ -24,7 +24,13 @@ Lectura lee(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt,
                 QStringLiteral("No se pudo abrir %1: %2").arg(path, file.errorString())};
-    const QByteArray bytes = file.readAll();
+    // One byte more than the limit tells a file that is too large, also where the size is not
+    // known in advance (devices, pipes).
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes)
+        return {std::nullopt, QStringLiteral("El archivo %1 es demasiado grande (más de %2 bytes)")
+                                  .arg(path)
+                                  .arg(kMaxBytes)};
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt,
                 QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString())};

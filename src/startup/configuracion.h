@@ -14,7 +14,12 @@ namespace Configuracion {
 /// The matching files of `folder`, in name order (subfolders are not entered).
 [[nodiscard]] QStringList archivos(const QString &folder);
 
-/// A file's whole content as UTF-8 text, or the reason it could not be read.
+/// The largest configuration file read: an address and a server name are a few dozen bytes, and
+/// a file far larger (a wrong file, a device) is refused as unreadable instead of filling memory.
+inline constexpr qint64 kMaxBytes = 64 * 1024;
+
+/// A file's whole content as UTF-8 text, or the reason it could not be read (not UTF-8, larger
+/// than kMaxBytes, or not readable at all).
 struct Lectura {
     std::optional<QString> texto;
     QString error;

@@ -45,13 +45,18 @@ bool dispositivo(const QString &nombre)
 {
     // The part before the first "." decides: "CON" and "con.jpg" both name the console.
     const QString raiz = nombre.section(QLatin1Char('.'), 0, 0).toUpper();
-    static const QStringList fijos = {QStringLiteral("CON"), QStringLiteral("PRN"),
-                                      QStringLiteral("AUX"), QStringLiteral("NUL")};
+    static const QStringList fijos = {QStringLiteral("CON"),    QStringLiteral("PRN"),
+                                      QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                                      QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (fijos.contains(raiz))
         return true;
     if (raiz.size() == 4 &&
-        (raiz.startsWith(QLatin1String("COM")) || raiz.startsWith(QLatin1String("LPT"))))
-        return raiz.at(3) >= QLatin1Char('1') && raiz.at(3) <= QLatin1Char('9');
+        (raiz.startsWith(QLatin1String("COM")) || raiz.startsWith(QLatin1String("LPT")))) {
+        // Windows also reserves the ports numbered with superscript digits (COM¹, LPT³).
+        const QChar n = raiz.at(3);
+        return (n >= QLatin1Char('1') && n <= QLatin1Char('9')) || n == QChar(0x00B9) ||
+               n == QChar(0x00B2) || n == QChar(0x00B3);
+    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -28,9 +29,9 @@ namespace FotosCarpeta {
 
 /// The file name for a downloaded photo: `base` without surrounding blanks, ".", `extension`.
 /// Only a plain name in the folder is accepted: not empty, no "/", "\", ":" or "..", no control
-/// characters, no Windows device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an
-/// extension), and an extension of letters and digits. Anything else gives nothing and `motivo`
-/// tells why.
+/// characters, no Windows device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9 and LPT1-9,
+/// also with superscript digits, with or without an extension), and an extension of letters and
+/// digits. Anything else gives nothing and `motivo` tells why.
 [[nodiscard]] std::optional<QString> nombreArchivo(const std::optional<QString> &base,
                                                    const std::optional<QString> &extension,
                                                    QString *motivo = nullptr);
@@ -55,14 +56,21 @@ enum class Guardado {
 template <class T>
 void asigna(const Lista<T> &lista, const QString &folder, const std::function<void()> &asignada)
 {
+    // The records by their file name, trimmed and in upper case; the first record of a name
+    // keeps it. One pass over the records and one over the folder, however large both are.
+    QHash<QString, T *> porNombre;
+    porNombre.reserve(lista.size());
+    for (const auto &record : lista) {
+        if (!record->archivo_imagen)
+            continue;
+        const QString nombre = record->archivo_imagen->trimmed().toUpper();
+        if (!porNombre.contains(nombre))
+            porNombre.insert(nombre, record.get());
+    }
     for (const QFileInfo &entry : entradas(folder)) {
-        const QString nombre = entry.fileName().toUpper();
-        for (const auto &record : lista) {
-            if (record->archivo_imagen && record->archivo_imagen->trimmed().toUpper() == nombre) {
-                record->ubicacion_imagen = DriveFolders::join(folder, entry.fileName());
-                asignada();
-                break;
-            }
+        if (T *record = porNombre.value(entry.fileName().toUpper())) {
+            record->ubicacion_imagen = DriveFolders::join(folder, entry.fileName());
+            asignada();
         }
     }
 }

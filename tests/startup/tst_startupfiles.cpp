@@ -189,6 +189,12 @@ void TestStartupFiles::nombreArchivo_data()
                           << "jpg" << QString();
     QTest::newRow("LPT9") << "lpt9"
                           << "jpg" << QString();
+    QTest::newRow("COM superíndice") << QStringLiteral("com\u00B9") << "jpg" << QString();
+    QTest::newRow("LPT superíndice") << QStringLiteral("LPT\u00B3") << "png" << QString();
+    QTest::newRow("CONOUT$") << "conout$"
+                             << "jpg" << QString();
+    QTest::newRow("CONIN$") << "CONIN$"
+                            << "txt" << QString();
     QTest::newRow("extensión vacía") << "TACO"
                                      << "" << QString();
     QTest::newRow("extensión con punto") << "TACO"
