@@ -187,9 +187,9 @@ QStringList KioskDriver::visibleNames() const
     return names;
 }
 
-bool KioskDriver::waitFor(const QString &name, int timeoutMs)
+bool KioskDriver::waitFor(const QString &name, int timeoutMs, std::optional<QAccessible::Role> role)
 {
-    return waitUntil([&] { return find(name) != nullptr; }, timeoutMs);
+    return waitUntil([&] { return find(name, role) != nullptr; }, timeoutMs);
 }
 
 bool KioskDriver::waitForGone(const QString &name, int timeoutMs)
@@ -199,14 +199,15 @@ bool KioskDriver::waitForGone(const QString &name, int timeoutMs)
 
 bool KioskDriver::settle(QQuickItem *item) const
 {
-    // Still while page transitions and tab slides run: the same centre on three looks in a row.
+    // Still once page transitions and tab slides are over: the same centre on two looks in a row,
+    // a frame apart.
     QPointer<QQuickItem> guard(item);
     QPointF last = centreOf(item);
     int still = 0;
     QElapsedTimer clock;
     clock.start();
-    while (still < 3 && clock.elapsed() < 5000) {
-        QTest::qWait(20);
+    while (still < 2 && clock.elapsed() < 5000) {
+        QTest::qWait(16);
         if (!guard)
             return false;
         const QPointF now = centreOf(item);
@@ -232,21 +233,27 @@ bool KioskDriver::tapItem(QQuickItem *item)
     return true;
 }
 
-bool KioskDriver::tap(const QString &name, int timeoutMs)
+QQuickItem *KioskDriver::settled(const QString &name, std::optional<QAccessible::Role> role,
+                                 int timeoutMs)
 {
-    if (!waitFor(name, timeoutMs))
-        return false;
+    if (!waitFor(name, timeoutMs, role))
+        return nullptr;
     // The control may have moved or been replaced while it settled: look for it again.
-    QQuickItem *item = find(name);
+    QQuickItem *item = find(name, role);
     if (!item || !settle(item))
-        return false;
-    item = find(name);
+        return nullptr;
+    return find(name, role);
+}
+
+bool KioskDriver::tap(const QString &name, std::optional<QAccessible::Role> role, int timeoutMs)
+{
+    QQuickItem *item = settled(name, role, timeoutMs);
     return item && tapItem(item);
 }
 
-bool KioskDriver::press(const QString &name)
+bool KioskDriver::press(const QString &name, std::optional<QAccessible::Role> role, int timeoutMs)
 {
-    QQuickItem *item = find(name);
+    QQuickItem *item = settled(name, role, timeoutMs);
     QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     if (!iface || !iface->actionInterface())
         return false;

@@ -96,7 +96,8 @@ public:
     /// The accessible names of every visible item, for failure messages.
     [[nodiscard]] QStringList visibleNames() const;
     /// Waits until `name` is visible.
-    bool waitFor(const QString &name, int timeoutMs = 10000);
+    bool waitFor(const QString &name, int timeoutMs = 10000,
+                 std::optional<QAccessible::Role> role = std::nullopt);
     /// Waits until `name` is no longer visible.
     bool waitForGone(const QString &name, int timeoutMs = 10000);
     /// Note: "visible" is the item's own visibility inside the window; an item covered by a page
@@ -104,11 +105,14 @@ public:
     /// Waits until `name` is visible and has stopped moving (page and tab transitions), then
     /// touches its centre with one finger: press and release at the same point. False when it
     /// never appeared.
-    bool tap(const QString &name, int timeoutMs = 10000);
+    bool tap(const QString &name, std::optional<QAccessible::Role> role = std::nullopt,
+             int timeoutMs = 10000);
     /// Touches the centre of an item (after it has stopped moving).
     bool tapItem(QQuickItem *item);
-    /// Runs the accessible press action of `name`, as assistive technology would.
-    bool press(const QString &name);
+    /// Waits like `tap`, then runs the accessible press action of `name`, as assistive technology
+    /// or an automated client would (faster than a touch: no touch-and-release round trip).
+    bool press(const QString &name, std::optional<QAccessible::Role> role = std::nullopt,
+               int timeoutMs = 10000);
 
     // The dialog stack.
     /// Touches the button `text` of the dialog on top (the last of the controls of that name, as
@@ -133,6 +137,7 @@ public:
 
 private:
     bool settle(QQuickItem *item) const;
+    QQuickItem *settled(const QString &name, std::optional<QAccessible::Role> role, int timeoutMs);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_root;
