@@ -22,6 +22,8 @@ Item {
     SalsaPageController {
         id: controller
         home: root.home
+        // Cards to a full row of the sauce area (its width less the scroll bar's 16).
+        porFila: Math.max(1, Math.floor((root.anchoArea - 16 + 15) / (root.anchoTarjeta + 15)))
     }
 
     Rectangle {
@@ -76,53 +78,45 @@ Item {
                     }
                 }
 
-                Flickable {
+                // The groups and their cards flow and wrap 15 apart; the view shows them as
+                // strips of cards (one row each, SalsaFilasModel) and makes only the strips in
+                // sight, however many sauces there are.
+                ListView {
                     id: area
                     objectName: "areaSalsas"
                     visible: controller.muestraSalsas
                     anchors.fill: parent
                     clip: true
-                    contentWidth: width
-                    contentHeight: grupos.height + 20
+                    topMargin: 10
+                    bottomMargin: 10
+                    spacing: 15
                     boundsBehavior: Flickable.StopAtBounds
+                    model: controller.filas
                     ScrollBar.vertical: ScrollBar {
                         policy: ScrollBar.AlwaysOn
                         width: 12
                     }
 
-                    Flow {
-                        id: grupos
-                        y: 10
+                    delegate: Item {
+                        id: fila
+                        required property var tarjetas
                         width: area.width - 16
-                        spacing: 15
+                        height: root.altoTarjeta
 
                         Repeater {
-                            model: controller.grupos
-                            delegate: Flow {
-                                id: grupo
+                            model: fila.tarjetas
+                            delegate: TarjetaSalsa {
+                                id: tarjeta
+                                required property int indice
+                                required property int columna
                                 required property color color
-                                required property var salsas
-                                required property int cuenta
-                                readonly property int porFila: Math.max(1, Math.floor((grupos.width + 15) / (root.anchoTarjeta + 15)))
-                                readonly property int columnas: Math.min(grupo.cuenta, grupo.porFila)
-
-                                visible: grupo.cuenta > 0
-                                width: grupo.columnas * root.anchoTarjeta + Math.max(0, grupo.columnas - 1) * 15
-                                spacing: 15
-
-                                Repeater {
-                                    model: grupo.salsas
-                                    delegate: TarjetaSalsa {
-                                        id: tarjeta
-                                        required property int indice
-                                        required nombre
-                                        required seleccionada
-                                        width: root.anchoTarjeta
-                                        height: root.altoTarjeta
-                                        fondo: grupo.color
-                                        onActivado: controller.seleccionaSalsa(tarjeta.indice)
-                                    }
-                                }
+                                required nombre
+                                required seleccionada
+                                x: tarjeta.columna * (root.anchoTarjeta + 15)
+                                width: root.anchoTarjeta
+                                height: root.altoTarjeta
+                                fondo: tarjeta.color
+                                onActivado: controller.seleccionaSalsa(tarjeta.indice)
                             }
                         }
                     }

@@ -36,6 +36,14 @@ SalsaPage::SalsaPage(PaginaContexto contexto, QObject *parent)
 {
 }
 
+void SalsaPage::setPorFila(int porFila)
+{
+    if (porFila == m_grupos.porFila())
+        return;
+    m_grupos.setPorFila(porFila);
+    emit porFilaChanged();
+}
+
 qint64 SalsaPage::numeroSalsas() const
 {
     return listo() ? state().articuloActual.numero_salsas.value_or(0) : 0;

@@ -24,6 +24,10 @@ class SalsaPage : public PaginaOrden {
     Q_PROPERTY(int niveles READ niveles NOTIFY iniciada)
     Q_PROPERTY(QVariantList coloresPicor READ coloresPicor NOTIFY iniciada)
     Q_PROPERTY(SalsaGruposModel *grupos READ grupos CONSTANT)
+    /// The sauce area in strips of cards, for a view that makes only what is in sight.
+    Q_PROPERTY(SalsaFilasModel *filas READ filas CONSTANT)
+    /// Cards to a full row of the sauce area (the view's width decides it).
+    Q_PROPERTY(int porFila READ porFila WRITE setPorFila NOTIFY porFilaChanged)
 public:
     explicit SalsaPage(QObject *parent = nullptr);
     SalsaPage(PaginaContexto contexto, QObject *parent = nullptr);
@@ -37,6 +41,9 @@ public:
     [[nodiscard]] int niveles() const;
     [[nodiscard]] QVariantList coloresPicor() const;
     [[nodiscard]] SalsaGruposModel *grupos() { return &m_grupos; }
+    [[nodiscard]] SalsaFilasModel *filas() { return m_grupos.filas(); }
+    [[nodiscard]] int porFila() const { return m_grupos.porFila(); }
+    void setPorFila(int porFila);
 
     /// A tap on the card of the sauce at `indice` of salsasLista: deselects a chosen sauce, or
     /// chooses it with 1 portion or with the portions picked in the dialog.
@@ -63,6 +70,7 @@ public:
 signals:
     void iniciada();
     void cuentaChanged();
+    void porFilaChanged();
 
 protected:
     void alIniciar() override;
