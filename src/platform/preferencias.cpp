@@ -24,8 +24,21 @@ std::optional<QString> Preferencias::getString(const QString &key) const
     return v.toString();
 }
 
+namespace {
+/// True when `key` already holds exactly the text `value`.
+bool guardado(const QSettings &settings, const QString &key, const QString &value)
+{
+    const QVariant actual = settings.value(key);
+    return actual.typeId() == QMetaType::QString && actual.toString() == value;
+}
+} // namespace
+
 void Preferencias::setString(const QString &key, const QString &value)
 {
+    // Writing the same text again would change nothing but still rewrite the whole file, which
+    // holds the catalogue cache (megabytes with a large menu), on the user-interface thread.
+    if (guardado(*m_settings, key, value))
+        return;
     m_settings->setValue(key, value);
 }
 
@@ -44,7 +57,10 @@ std::optional<double> Preferencias::getDouble(const QString &key) const
 void Preferencias::setDouble(const QString &key, double value)
 {
     // Stored as its shortest exact text so that the next run reads back the same real.
-    m_settings->setValue(key, QString::number(value, 'g', QLocale::FloatingPointShortest));
+    const QString texto = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (guardado(*m_settings, key, texto))
+        return;
+    m_settings->setValue(key, texto);
 }
 
 void Preferencias::remove(const QString &key)

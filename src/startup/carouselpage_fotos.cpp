@@ -105,7 +105,8 @@ template <class T> void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
     const QString carpeta = (m_services->folders().*parte.carpeta)();
     if (!carpetaPresente(carpeta, parte.faltaCarpeta, this, m_services->mensajes()))
         return;
-    FotosCarpeta::asigna(this->*parte.lista, carpeta, [this] { actualiza([] {}); });
+    // The state update below redraws once for every photo assigned here.
+    FotosCarpeta::asigna(this->*parte.lista, carpeta, [] {});
     Console::print(parte.asignadas);
     actualiza([&] { marca(this->*parte.bandera); });
 }

@@ -4,6 +4,7 @@
 #include "platform/drivefolders.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QString>
@@ -67,9 +68,12 @@ void asigna(const Lista<T> &lista, const QString &folder, const std::function<vo
         if (!porNombre.contains(nombre))
             porNombre.insert(nombre, record.get());
     }
-    for (const QFileInfo &entry : entradas(folder)) {
-        if (T *record = porNombre.value(entry.fileName().toUpper())) {
-            record->ubicacion_imagen = DriveFolders::join(folder, entry.fileName());
+    // Only the names are needed here: no file's details are read.
+    const QStringList nombres = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &nombre : nombres) {
+        if (T *record = porNombre.value(nombre.toUpper())) {
+            record->ubicacion_imagen = DriveFolders::join(folder, nombre);
             asignada();
         }
     }
