@@ -1,0 +1,37 @@
+// The floor of the start-up benchmark: a bare Qt Quick program that shows one full-screen
+// Rectangle, presented the way the kiosk presents its window (the screen's area, maximised). It
+// prints when its first frame reached the display ("first-frame-ns N", the clock of
+// SondaCuadro::ahoraNs) and its peak resident memory, then quits.
+#include "memoria.h"
+#include "sondacuadro.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/KioskFloor/Floor.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    SondaCuadro sonda(window);
+    sonda.vigila([] { return true; });
+    if (window->screen())
+        window->setGeometry(window->screen()->availableGeometry());
+    window->showMaximized();
+    QTimer::singleShot(0, [&] {
+        const qint64 cuadro = sonda.espera(60000);
+        std::printf("first-frame-ns %lld\n", static_cast<long long>(cuadro));
+        std::printf("peak-rss-kib %lld\n", static_cast<long long>(Memoria::picoKiB()));
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    return QGuiApplication::exec();
+}
