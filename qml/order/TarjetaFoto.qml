@@ -53,7 +53,9 @@ AbstractButton {
             sourceSize.height: root.altoImagen
             smooth: true
         }
-        Label {
+        // Plain Text (the application's typeface is Poppins): one card is made for every dish
+        // in sight, so each costs as little as it can.
+        Text {
             anchors.top: foto.bottom
             anchors.topMargin: 8
             anchors.bottom: parent.bottom
@@ -69,7 +71,6 @@ AbstractButton {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            Accessible.ignored: true
         }
     }
 }

@@ -120,7 +120,9 @@ void SalsaFilasModel::construye(const Lista<salsas> *salsasLista, const QList<Gr
     for (SalsaFilaModel *f : m_filas)
         delete f;
     m_filas.clear();
+    m_tiras.clear();
     m_lugares.clear();
+    m_salsas = salsasLista;
     const int p = std::max(1, porFila);
 
     // One row of the area at a time: its groups with the column each starts at.
@@ -129,29 +131,29 @@ void SalsaFilasModel::construye(const Lista<salsas> *salsasLista, const QList<Gr
         int columna;
         int columnas;
     };
-    QList<Colocado> fila;
+    QList<Colocado> enFila;
     int usadas = 0;
     const auto cierraFila = [&] {
         int filasDeCartas = 0;
-        for (const Colocado &c : fila)
+        for (const Colocado &c : enFila)
             filasDeCartas =
                 std::max(filasDeCartas,
                          static_cast<int>((c.grupo->indices.size() + c.columnas - 1) / c.columnas));
         for (int r = 0; r < filasDeCartas; ++r) {
             QList<SalsaFilaModel::Tarjeta> tarjetas;
-            for (const Colocado &c : fila) {
+            for (const Colocado &c : enFila) {
                 for (int k = 0; k < c.columnas; ++k) {
                     const qsizetype n = qsizetype(r) * c.columnas + k;
                     if (n < c.grupo->indices.size())
                         tarjetas.append({c.grupo->indices.at(n), c.columna + k, c.grupo->color});
                 }
             }
-            const int tira = static_cast<int>(m_filas.size());
+            const int tira = static_cast<int>(m_tiras.size());
             for (int t = 0; t < tarjetas.size(); ++t)
                 m_lugares.insert(tarjetas.at(t).indice, {tira, t});
-            m_filas.push_back(new SalsaFilaModel(salsasLista, tarjetas, this));
+            m_tiras.append(tarjetas);
         }
-        fila.clear();
+        enFila.clear();
         usadas = 0;
     };
     for (const Grupo &g : grupos) {
@@ -160,41 +162,55 @@ void SalsaFilasModel::construye(const Lista<salsas> *salsasLista, const QList<Gr
         const int columnas = std::min(static_cast<int>(g.indices.size()), p);
         if (usadas > 0 && usadas + columnas > p)
             cierraFila();
-        fila.append({&g, usadas, columnas});
+        enFila.append({&g, usadas, columnas});
         usadas += columnas;
     }
-    if (!fila.isEmpty())
+    if (!enFila.isEmpty())
         cierraFila();
+    // The strips' models are made only for the strips a view shows.
+    m_filas.assign(m_tiras.size(), nullptr);
     endResetModel();
+}
+
+SalsaFilaModel *SalsaFilasModel::fila(int fila) const
+{
+    SalsaFilaModel *&modelo = m_filas.at(fila);
+    if (!modelo)
+        modelo =
+            new SalsaFilaModel(m_salsas, m_tiras.at(fila), const_cast<SalsaFilasModel *>(this));
+    return modelo;
 }
 
 void SalsaFilasModel::refrescaSalsa(int indice)
 {
+    // A strip not made yet reads the records afresh when it is.
     for (auto it = m_lugares.constFind(indice); it != m_lugares.cend() && it.key() == indice; ++it)
-        m_filas.at(it->first)->refresca(it->second);
+        if (SalsaFilaModel *f = m_filas.at(it->first))
+            f->refresca(it->second);
 }
 
 void SalsaFilasModel::refrescaTodo()
 {
     for (SalsaFilaModel *f : m_filas)
-        f->refrescaTodo();
+        if (f)
+            f->refrescaTodo();
 }
 
 QList<SalsaFilaModel::Tarjeta> SalsaFilasModel::tarjetasDe(int fila) const
 {
-    return m_filas.at(fila)->tarjetas();
+    return m_tiras.at(fila);
 }
 
 int SalsaFilasModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_filas.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_tiras.size());
 }
 
 QVariant SalsaFilasModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != TarjetasRole)
         return {};
-    return QVariant::fromValue(static_cast<QObject *>(m_filas.at(index.row())));
+    return QVariant::fromValue(static_cast<QObject *>(fila(index.row())));
 }
 
 QHash<int, QByteArray> SalsaFilasModel::roleNames() const

@@ -100,7 +100,12 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 private:
-    std::vector<SalsaFilaModel *> m_filas;          ///< children of this model
+    /// The model of strip `fila`, made the first time a view asks for it.
+    SalsaFilaModel *fila(int fila) const;
+
+    const Lista<salsas> *m_salsas = nullptr;
+    QList<QList<SalsaFilaModel::Tarjeta>> m_tiras;
+    mutable std::vector<SalsaFilaModel *> m_filas; ///< children of this model; null until asked for
     QMultiHash<int, std::pair<int, int>> m_lugares; ///< sauce position -> (strip, card)
 };
 
