@@ -232,6 +232,9 @@ private:
     bool ronda();
     /// Saves a picture of the window the first time a screen is reached (with --shots).
     void foto(const QString &nombre);
+    /// The time one frame of the screen now shown takes: frames drawn one after another for a
+    /// moment, the median interval between their swaps (the first time a screen is reached).
+    void costoCuadro(const QString &pantalla);
     void recorre(QQuickItem *vista, const char *que);
     void memoria();
 
@@ -242,6 +245,8 @@ private:
     QString m_fotos;
     QSet<QString> m_fotosHechas;
     QMap<QString, Cifras> m_cifras;
+    QMap<QString, double> m_costos;
+    QStringList m_pantallas;
     QMap<QString, Cifras> m_manejo; ///< the part spent delivering the touch (its handlers)
     QStringList m_orden;
     double m_ultimoManejo = 0;
@@ -329,10 +334,34 @@ void Banco::foto(const QString &nombre)
     ventana()->grabWindow().save(QDir(m_fotos).filePath(nombre + QStringLiteral(".png")));
 }
 
+void Banco::costoCuadro(const QString &pantalla)
+{
+    if (m_costos.contains(pantalla))
+        return;
+    QList<qint64> swaps;
+    const auto conexion = QObject::connect(
+        ventana(), &QQuickWindow::frameSwapped, ventana(),
+        [this, &swaps] {
+            swaps.append(SondaCuadro::ahoraNs());
+            ventana()->update();
+        },
+        Qt::QueuedConnection);
+    ventana()->update();
+    KioskDriver::waitUntil([&] { return swaps.size() >= 25; }, 5000);
+    QObject::disconnect(conexion);
+    Cifras intervalos;
+    for (qsizetype i = 1; i < swaps.size(); ++i)
+        intervalos.agrega((swaps.at(i) - swaps.at(i - 1)) / 1e6);
+    m_costos.insert(pantalla, intervalos.mediana());
+    m_pantallas.append(pantalla);
+    quieto();
+}
+
 bool Banco::ronda()
 {
     HomePage *h = home();
     foto(QStringLiteral("1-pedido"));
+    costoCuadro(QStringLiteral("families and the order list"));
     const auto tab = [h](int n) { return h->tabActual() == n; };
 
     // "Agregar" of the first line (a plain one) in the order list.
@@ -359,6 +388,7 @@ bool Banco::ronda()
     anota(QStringLiteral("  ... and the photos of its first screenful"), fotos);
     quieto();
     foto(QStringLiteral("2-platillos"));
+    costoCuadro(QStringLiteral("dishes of the family"));
 
     // The dish card: the sauce page with its cards.
     anota(QStringLiteral("dish card (sauce page with its cards)"),
@@ -368,6 +398,7 @@ bool Banco::ronda()
           }));
     quieto();
     foto(QStringLiteral("3-salsas"));
+    costoCuadro(QStringLiteral("sauces"));
 
     // The first sauce card.
     const auto &salsasLista = m_k.attract()->salsasLista();
@@ -405,6 +436,7 @@ bool Banco::ronda()
     }
 
     foto(QStringLiteral("5-extras"));
+    costoCuadro(QStringLiteral("extras"));
     // Back to the families, as a customer would with "Regresar".
     if (extrasPage)
         extrasPage->regresar();
@@ -510,6 +542,9 @@ bool Banco::corre(int rondas)
             linea("  %-52s median %.1f ms", "    of which delivering the touch (handlers)",
                   m_manejo[que].mediana());
     }
+    linea("Cost of one frame of each screen (frames drawn back to back, median interval):");
+    for (const QString &p : m_pantallas)
+        linea("  %-52s %.1f ms", qPrintable(p), m_costos.value(p));
     memoria();
     return true;
 }
