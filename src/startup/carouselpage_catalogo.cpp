@@ -3,6 +3,7 @@
 #include "carouselpage.h"
 
 #include "carouselpage_partes.h"
+#include "catalog/mismaforma.h"
 #include "frame/kioskservices.h"
 #include "platform/console.h"
 #include "platform/formato.h"
@@ -179,10 +180,13 @@ template <class T> void CarouselPage::cargaParte(const Parte<T> &parte)
         this,
         [this, &parte](const Lista<T> &lista) {
             actualiza([&] {
+                // An answer like the list already held (from the cache) is in the cache already:
+                // it is neither encoded nor written again.
+                const bool guardada = Catalogo::mismaForma(lista, this->*parte.lista);
                 this->*parte.lista = lista;
                 try {
                     // An empty answer never clears the cache.
-                    if (!lista.isEmpty())
+                    if (!lista.isEmpty() && !guardada)
                         m_preferencias->setString(parte.clave, textoMemoria(lista));
                     marca(this->*parte.bandera);
                 } catch (const std::exception &e) {
@@ -199,15 +203,20 @@ void CarouselPage::articulosRecibidos(const ArticlesAnswer &answer)
 {
     actualiza([&] {
         try {
+            // Lists like those already held (from the cache) are not encoded and written again.
+            const bool familiasGuardadas =
+                Catalogo::mismaForma(answer.familiasLista, m_familiasLista);
+            const bool articulosGuardados =
+                Catalogo::mismaForma(answer.articulosLista, m_articulosLista);
             m_familiasLista = answer.familiasLista;
             m_articulosLista = answer.articulosLista;
             m_tasaIVA = answer.tasaIVA;
             despues([this] { comparaFotosFamilias(); });
             despues([this] { comparaFotosArticulos(); });
-            if (!m_familiasLista.isEmpty())
+            if (!m_familiasLista.isEmpty() && !familiasGuardadas)
                 m_preferencias->setString(QStringLiteral("familiasLista"),
                                           textoMemoria(m_familiasLista));
-            if (!m_articulosLista.isEmpty())
+            if (!m_articulosLista.isEmpty() && !articulosGuardados)
                 m_preferencias->setString(QStringLiteral("articulosLista"),
                                           textoMemoria(m_articulosLista));
             m_preferencias->setDouble(QStringLiteral("tasa_IVA"), m_tasaIVA);

@@ -1,14 +1,18 @@
 // The sauce area laid out in strips (the layout a flow of flowing groups gives), the photo
 // assignment with many records and files, and writes of unchanged preferences.
+#include "catalog/mismaforma.h"
 #include "pages/salsasmodelo.h"
 #include "platform/preferencias.h"
 #include "startup/fotoscarpeta.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -48,6 +52,33 @@ QString tira(const QList<SalsaFilaModel::Tarjeta> &tarjetas)
     return partes.join(QLatin1Char(' '));
 }
 
+/// Records that differ from `base` in one field each (JSON fields and runtime fields alike):
+/// mismaForma must agree with comparing their toJson forms for every pair, and every member of
+/// the JSON form must be changed by some variant, so a member added to toJson needs a variant
+/// here and a field in mismaForma.
+template <class T>
+void compruebaForma(const T &base, const QList<std::function<void(T &)>> &cambios)
+{
+    QList<T> variantes{base};
+    for (const auto &cambio : cambios) {
+        T v = base;
+        cambio(v);
+        variantes.append(v);
+    }
+    QSet<QString> cubiertos;
+    const Json forma = base.toJson();
+    for (const T &v : variantes) {
+        const Json otra = v.toJson();
+        for (auto it = forma.begin(); it != forma.end(); ++it)
+            if (otra.value(it.key(), Json()) != it.value())
+                cubiertos.insert(QString::fromStdString(it.key()));
+        for (const T &w : variantes)
+            QCOMPARE(Catalogo::mismaForma(v, w), v.toJson() == w.toJson());
+    }
+    for (auto it = forma.begin(); it != forma.end(); ++it)
+        QVERIFY2(cubiertos.contains(QString::fromStdString(it.key())), it.key().c_str());
+}
+
 void escribe(const QString &path)
 {
     QFile f(path);
@@ -64,6 +95,9 @@ private slots:
     void tiras();
     void refrescaLaTarjeta();
     void asignaMuchas();
+    void formaArticulos();
+    void formaOtros();
+    void formaListas();
     void preferenciaIgualNoReescribe_data();
     void preferenciaIgualNoReescribe();
 };
@@ -161,6 +195,94 @@ void TestEscala::asignaMuchas()
         QCOMPARE(lista.at(i)->ubicacion_imagen, std::optional<QString>(esperada));
     }
     QCOMPARE(repetido->ubicacion_imagen, std::nullopt); // only the first record of a name
+}
+
+void TestEscala::formaArticulos()
+{
+    articulos a;
+    a.articulo = QStringLiteral("TC07");
+    a.nombre_articulo = QStringLiteral("Tacos");
+    a.familia = QStringLiteral("TACOS");
+    a.archivo_imagen = QStringLiteral("TC07.png");
+    a.ubicacion_URL = QStringLiteral("http://x/TC07.png");
+    a.precio = 85.5;
+    a.clave_articulo = 7;
+    a.numero_salsas = 2;
+    a.lleva_extras = 1;
+    compruebaForma<articulos>(
+        a, {[](articulos &r) { r.articulo = QStringLiteral("TC08"); },
+            [](articulos &r) { r.nombre_articulo.reset(); },
+            [](articulos &r) { r.familia = QStringLiteral("TACOS "); },
+            [](articulos &r) { r.archivo_imagen = QStringLiteral("tc07.png"); },
+            [](articulos &r) { r.ubicacion_URL.reset(); }, [](articulos &r) { r.precio = 85.25; },
+            [](articulos &r) { r.clave_articulo = 8; },
+            [](articulos &r) { r.numero_salsas.reset(); }, [](articulos &r) { r.lleva_extras = 0; },
+            // runtime only: not in the JSON form
+            [](articulos &r) { r.ubicacion_imagen = QStringLiteral("/fotos/TC07.png"); }});
+}
+
+void TestEscala::formaOtros()
+{
+    familias f;
+    f.familia = QStringLiteral("TACOS");
+    f.nombre_familia = QStringLiteral("Tacos");
+    f.archivo_imagen = QStringLiteral("TACOS.png");
+    compruebaForma<familias>(f, {[](familias &r) { r.familia = QStringLiteral("T"); },
+                                 [](familias &r) { r.nombre_familia.reset(); },
+                                 [](familias &r) { r.archivo_imagen = QStringLiteral("x.png"); },
+                                 [](familias &r) { r.ubicacion_imagen = QStringLiteral("/f"); }});
+    if (QTest::currentTestFailed())
+        return;
+    extras e;
+    e.articulo_platillo = 7;
+    e.platillo_extra = 40;
+    e.limite = 2;
+    e.es_salsa = 1;
+    e.precio = 10;
+    e.articulo = QStringLiteral("SX40");
+    e.nombre_articulo = QStringLiteral("Salsa Extra");
+    compruebaForma<extras>(e, {[](extras &r) { r.articulo_platillo = 8; },
+                               [](extras &r) { r.platillo_extra.reset(); },
+                               [](extras &r) { r.limite = 3; }, [](extras &r) { r.es_salsa = 0; },
+                               [](extras &r) { r.precio = 12.5; },
+                               [](extras &r) { r.articulo = QStringLiteral("SX41"); },
+                               [](extras &r) { r.nombre_articulo.reset(); },
+                               [](extras &r) { r.cantidad = 2; }, [](extras &r) { r.importe = 20; },
+                               [](extras &r) { r.salsas_extra = QStringLiteral("3,"); }});
+    if (QTest::currentTestFailed())
+        return;
+    salsas s;
+    s.salsa = 3;
+    s.picor = 1;
+    s.nombre_salsa = QStringLiteral("Chipotle");
+    s.clave = QStringLiteral("CH");
+    compruebaForma<salsas>(s, {[](salsas &r) { r.salsa = 4; }, [](salsas &r) { r.picor.reset(); },
+                               [](salsas &r) { r.nombre_salsa = QStringLiteral("Chipotle  x2"); },
+                               [](salsas &r) { r.clave = QStringLiteral("C"); },
+                               [](salsas &r) { r.seleccionada = true; }});
+    if (QTest::currentTestFailed())
+        return;
+    picores p;
+    p.picor = 1;
+    p.color_hex = QStringLiteral("#00FF00");
+    p.nombre_picor = QStringLiteral("Suave");
+    compruebaForma<picores>(p, {[](picores &r) { r.picor = 2; },
+                                [](picores &r) { r.color_hex = QStringLiteral("#00FF01"); },
+                                [](picores &r) { r.nombre_picor.reset(); },
+                                [](picores &r) { r.color = HexColor(QStringLiteral("#FF0000")); }});
+}
+
+void TestEscala::formaListas()
+{
+    const Lista<salsas> a = sauces(3);
+    Lista<salsas> b = sauces(3); // other records, the same forms
+    QVERIFY(Catalogo::mismaForma(a, b));
+    QVERIFY(Catalogo::mismaForma(a, a));
+    b.at(2)->nombre_salsa = QStringLiteral("Otra");
+    QVERIFY(!Catalogo::mismaForma(a, b));
+    QVERIFY(!Catalogo::mismaForma(a, sauces(2)));
+    QVERIFY(!Catalogo::mismaForma(sauces(0), a));
+    QVERIFY(Catalogo::mismaForma(sauces(0), sauces(0)));
 }
 
 void TestEscala::preferenciaIgualNoReescribe_data()
