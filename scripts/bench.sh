@@ -22,7 +22,29 @@ run() {
   "$BUILD_DIR/$program" "$@"
 }
 
+# The start-up and order-screen benchmarks draw real frames: on this display, or on a virtual one
+# (Xvfb) when there is none, with the xcb platform.
+XVFB_PID=""
+trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 199); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
+  done
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+fi
+
 run bench_conversion    bench/conversion/bench_conversion
 run bench_guardacomanda bench/server/bench_guardacomanda
+# Start-up to the attract view beside a bare Qt Quick floor: the sample menu (with its cold first
+# start), then the generated large menu (made once: 5,000 dishes, 300 families, 2,000 sauces and
+# extras, a photo for each dish and family).
+QT_QPA_PLATFORM=xcb run bench_startup bench/startup/bench_startup --menu sample --pairs 10
+QT_QPA_PLATFORM=xcb run bench_startup bench/startup/bench_startup --menu large --pairs 10
+# Touch response with a 100-line order, opening a 200-dish family, frame cost and peak memory of
+# the order screens, sample menu and large menu.
+QT_QPA_PLATFORM=xcb run bench_screens bench/screens/bench_screens --menu both --repeats 10
 # 1,000 orders through the real screens against kiosk-server (about an hour on 2 cores).
 run bench_soak          bench/soak/bench_soak 1000

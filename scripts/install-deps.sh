@@ -15,6 +15,7 @@ PACKAGES=(
   nlohmann-json3-dev clang libclang-rt-14-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool imagemagick
   python3-pyatspi at-spi2-core dbus
+  linux-perf valgrind heaptrack
 )
 
 missing=()

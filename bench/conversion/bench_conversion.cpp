@@ -87,7 +87,31 @@ void AnswerBytesToRecords(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+/// The cache write of a changed menu: every round writes lists that differ from the stored ones
+/// (one price apart), so the store really rewrites its file.
 void CacheWrite(benchmark::State &state)
+{
+    const Json answer = Json::parse(answerBytes().toStdString());
+    const auto articulosLista = DatabaseProvider::parseArticulos(answer);
+    auto otrosArticulos = DatabaseProvider::parseArticulos(answer);
+    otrosArticulos.first()->precio += 1.0;
+    const auto familiasLista = DatabaseProvider::parseFamilias(answer);
+    QTemporaryDir dir;
+    Preferencias prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    bool par = false;
+    for (auto _ : state) {
+        par = !par;
+        prefs.setString(QStringLiteral("articulosLista"),
+                        QString::fromStdString(
+                            Catalogo::toJsonText(par ? articulosLista : otrosArticulos)));
+        prefs.setString(QStringLiteral("familiasLista"),
+                        QString::fromStdString(Catalogo::toJsonText(familiasLista)));
+        prefs.sync();
+    }
+}
+
+/// The same lists written again (an unchanged menu): encoded and compared, the file untouched.
+void CacheWriteUnchanged(benchmark::State &state)
 {
     const Json answer = Json::parse(answerBytes().toStdString());
     const auto articulosLista = DatabaseProvider::parseArticulos(answer);
@@ -128,6 +152,7 @@ BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndFromJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnswerBytesToRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheWriteUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
