@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# Compiler cache hits across clones of the repository in other folders.
+export CCACHE_BASEDIR="$PWD"
 
 BUILD_DIR=${KIOSK_BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIOSK_BUILD_TESTS=ON
@@ -15,4 +17,12 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
 FUZZ_SECONDS=${KIOSK_FUZZ_SECONDS:-30}
 if [ "$FUZZ_SECONDS" != "0" ]; then
   bash scripts/fuzz.sh "$FUZZ_SECONDS"
+fi
+
+# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+# (about 25 minutes on 2 cores from a cold cache; set KIOSK_ASAN=0 to skip it on a quick local run).
+if [ "${KIOSK_ASAN:-1}" != "0" ]; then
+  cmake --preset asan
+  cmake --build --preset asan
+  ctest --preset asan
 fi
