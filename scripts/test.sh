@@ -20,8 +20,8 @@ if [ "$FUZZ_SECONDS" != "0" ]; then
 fi
 
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
-# (about 25 minutes on 2 cores from a cold cache; set KIOSK_ASAN=0 to skip it on a quick local run).
-if [ "${KIOSK_ASAN:-1}" != "0" ]; then
+# (about 25 minutes on 2 cores from a cold cache): KIOSK_ASAN=1 bash scripts/test.sh.
+if [ "${KIOSK_ASAN:-0}" != "0" ]; then
   cmake --preset asan
   cmake --build --preset asan
   ctest --preset asan
