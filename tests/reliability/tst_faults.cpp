@@ -97,6 +97,7 @@ private slots:
     void startupFaults();
     void checkoutFaults_data();
     void checkoutFaults();
+    void givingUpSendsNothingMore();
     void mirroringFailuresAreSilent();
     void serverDiesAfterStoringAndComesBack();
     void serverComesBackAtStart();
@@ -304,6 +305,32 @@ void TestFaults::checkoutFaults()
     QVERIFY(kiosk->dialogTitles().isEmpty());
     QVERIFY(kiosk->tap(QStringLiteral("Volver al inicio")));
     QVERIFY(kiosk->waitUntil([&] { return kiosk->depth() == 1; }));
+}
+
+void TestFaults::givingUpSendsNothingMore()
+{
+    // The customer gives up after a failure: back to the attract screen, nothing more is sent for
+    // that order, nothing was stored, and the next order goes through.
+    FaultProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    const qsizetype storedBefore = m_server.storedOrders().size();
+    auto kiosk = orderReady(proxy);
+    QVERIFY(kiosk);
+    proxy.setFault(QStringLiteral("guarda_comanda"), Fault::Status500);
+    QVERIFY(kiosk->tap(QStringLiteral("Enviar pedido")));
+    QVERIFY(kiosk->waitUntil([&] { return kiosk->dialogTitles().size() == 2; }, 15000));
+    QVERIFY(closeTop(*kiosk, QStringLiteral("OK")));
+    QVERIFY(closeTop(*kiosk, QStringLiteral("Volver al Inicio")));
+    QVERIFY(kiosk->waitUntil([&] { return kiosk->depth() == 1; }));
+    QTest::qWait(1000);
+    QCOMPARE(proxy.count(QStringLiteral("guarda_comanda")), 1);
+    QCOMPARE(m_server.storedOrders().size(), storedBefore);
+
+    proxy.setFault(QStringLiteral("guarda_comanda"), Fault::None);
+    QVERIFY(orderOneHorchata(*kiosk));
+    QVERIFY(kiosk->tap(QStringLiteral("Enviar pedido")));
+    QVERIFY(kiosk->waitFor(QStringLiteral("Pedido enviado"), 15000));
+    QCOMPARE(m_server.storedOrders().size(), storedBefore + 1);
 }
 
 void TestFaults::mirroringFailuresAreSilent()
