@@ -38,13 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     servidor.append({servidor.size() + 1, QStringLiteral("NUEVA\u00C7"), QStringLiteral("png"),
                      QDate(2024, 3, 15)});
     const QList<PhotoList::FotoServidor> envia = PhotoList::porEnviar(servidor, entradas);
+    QStringList upper;
+    for (const auto &e : entradas)
+        upper.append(e.nombre.toUpper());
     qsizetype next = 0;
     for (const auto &f : servidor) {
+        const QString name = f.nombre.toUpper();
         QDate newest;
         bool held = false;
-        for (const auto &e : entradas)
-            if (e.nombre.toUpper() == f.nombre.toUpper() && (!held || newest < e.fecha)) {
-                newest = e.fecha;
+        for (qsizetype i = 0; i < entradas.size(); ++i)
+            if (upper[i] == name && (!held || newest < entradas[i].fecha)) {
+                newest = entradas[i].fecha;
                 held = true;
             }
         const bool expected = !held || newest < f.fecha;
