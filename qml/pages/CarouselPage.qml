@@ -96,9 +96,11 @@ Page {
                 height: root.height * 0.075
                 width: logo.implicitHeight > 0 ? logo.height * logo.implicitWidth / logo.implicitHeight : 0
                 source: "qrc:/Kiosk/assets/images/tembrio.png"
+                // Decoded in the background at the height shown, so it needs no mipmaps.
+                sourceSize.height: logo.height
+                asynchronous: true
                 fillMode: Image.PreserveAspectFit
                 smooth: true
-                mipmap: true
             }
             Text {
                 anchors.bottom: parent.bottom

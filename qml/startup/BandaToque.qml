@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kiosk
 
 // The touch prompt, centred in its band: a red box with rounded corners and a soft shadow
@@ -7,16 +6,16 @@ import Kiosk
 Item {
     id: root
 
-    // Shadow: black at 40 %, 3 down, grown by 3 on every side, blurred by 5.
-    RectangularGlow {
-        x: caja.x - 3
-        y: caja.y - 3 + 3
-        width: caja.width + 6
-        height: caja.height + 6
-        glowRadius: 5
-        spread: 0
-        cornerRadius: caja.radius + 3 + glowRadius
-        color: Qt.rgba(0, 0, 0, 0.4)
+    // Shadow: black at 40 %, 3 down, the box grown by 3 on every side, fading out over 5 more.
+    // A drawn nine-patch rather than a shader effect: it is ready with the first frame.
+    BorderImage {
+        x: caja.x - 3 - 5
+        y: caja.y - 3 + 3 - 5
+        width: caja.width + 6 + 10
+        height: caja.height + 6 + 10
+        border { left: 18; top: 18; right: 18; bottom: 18 }
+        source: "qrc:/Kiosk/assets/images/sombra_toque.png"
+        asynchronous: true
     }
 
     Rectangle {

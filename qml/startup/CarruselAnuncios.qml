@@ -70,8 +70,9 @@ PathView {
             sourceSize.width: root.width
             sourceSize.height: root.height
             asynchronous: true
+            // Decoded at the view's size and never drawn at less than about 0.8 of it (see
+            // escalaCentro), so linear filtering is enough: no mipmaps to build per picture.
             smooth: true
-            mipmap: true
         }
     }
 

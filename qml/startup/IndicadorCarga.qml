@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Kiosk
 
 // The indeterminate progress ring of the loading view: an arc whose head runs ahead and whose
@@ -32,26 +31,11 @@ Item {
         onTriggered: root.tiempo += frameTime
     }
 
-    Shape {
+    AnilloCarga {
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.grosor
-            fillColor: "transparent"
-            capStyle: ShapePath.FlatCap
-
-            PathAngleArc {
-                centerX: root.width / 2
-                centerY: root.height / 2
-                radiusX: (root.width - root.grosor) / 2
-                radiusY: (root.height - root.grosor) / 2
-                startAngle: -90 + root.giro + root.cola
-                sweepAngle: 10 + root.cabeza - root.cola
-            }
-        }
+        color: root.color
+        grosor: root.grosor
+        inicio: -90 + root.giro + root.cola
+        barrido: 10 + root.cabeza - root.cola
     }
 }

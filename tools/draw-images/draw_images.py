@@ -9,7 +9,7 @@ when a picture changes:
     /usr/bin/python3 tools/draw-images/draw_images.py            # every picture
     /usr/bin/python3 tools/draw-images/draw_images.py quintor    # only some of them
 
-Names: tembrio, toque, carousel1, carousel2, quintor, scroll, agregar, enviar, comida.
+Names: tembrio, toque, carousel1, carousel2, quintor, scroll, agregar, enviar, comida, sombra.
 """
 
 import math
@@ -798,6 +798,32 @@ def draw_carousel2():
     return L.result()
 
 
+def draw_sombra():
+    """The soft shadow under the touch prompt, as a nine-patch for a BorderImage: black at 40 %
+    over a rounded rectangle of radius 13 (the prompt's box grown by 3 on every side), fading to
+    nothing over the 5 pixels outside it. The corners are 18 pixels (radius plus fade) and the
+    middle row and column stretch."""
+    import numpy as np
+    from PIL import Image
+
+    radius, fade = 13.0, 5.0
+    corner = int(radius + fade)
+    size = 2 * corner + 4
+    c = np.arange(size) + 0.5
+    x, y = np.meshgrid(c, c)
+    # Signed distance to the rounded rectangle whose outer edge lies `fade` inside the picture.
+    lo, hi = fade + radius, size - fade - radius
+    qx = np.maximum(np.maximum(lo - x, x - hi), 0.0)
+    qy = np.maximum(np.maximum(lo - y, y - hi), 0.0)
+    d = np.hypot(qx, qy) - radius
+    t = np.clip(1.0 - d / fade, 0.0, 1.0)
+    s = t * t * (3.0 - 2.0 * t)  # smoothstep
+    alpha = np.round(255.0 * 0.4 * s * s).astype(np.uint8)
+    rgba = np.zeros((size, size, 4), np.uint8)
+    rgba[..., 3] = alpha
+    return Image.fromarray(rgba, "RGBA")
+
+
 # ------------------------------------------------------------------------------------------------
 
 def build(names):
@@ -811,6 +837,7 @@ def build(names):
         "enviar": lambda: save_png(draw_enviar(), os.path.join(OUT, "enviar.png")),
         "comida": lambda: save_png(draw_comida(), os.path.join(OUT, "comida.png")),
         "scroll": draw_scroll,
+        "sombra": lambda: save_png(draw_sombra(), os.path.join(OUT, "sombra_toque.png")),
     }
     for n in names or jobs:
         print("drawing", n, flush=True)
