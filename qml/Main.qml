@@ -9,6 +9,8 @@ ApplicationWindow {
     id: root
 
     required property KioskServices services
+    /// The attract screen is still working out what to show (the window is held back meanwhile).
+    readonly property bool cargando: portada.controller.vista === CarouselPageController.Cargando
 
     title: "Tembrio Restaurante"
     visible: false
@@ -22,6 +24,7 @@ ApplicationWindow {
         objectName: "navigation"
         anchors.fill: parent
         initialItem: CarouselPage {
+            id: portada
             services: root.services
             navigation: stack
         }

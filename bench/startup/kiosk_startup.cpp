@@ -103,14 +103,18 @@ int main(int argc, char *argv[])
         anota();
         QObject::connect(c, &CarouselPage::stateChanged, c, anota);
     }
+    // Both probes watch from the start: the first frame may already be the attract view.
+    SondaCuadro primera(window);
+    primera.vigila([] { return true; });
     SondaCuadro sonda(window);
+    sonda.vigila([&] { return atraccion->isVisible(); });
     bool fotos = false;
     std::printf("main-ns %lld\nprepared-ns %lld\nloaded-ns %lld\n", static_cast<long long>(entrada),
                 static_cast<long long>(preparada), static_cast<long long>(cargada));
     QTimer::singleShot(0, [&] {
-        const qint64 primero = sonda.esperaCuadro([] { return true; }, 300000);
+        const qint64 primero = primera.espera(300000);
         std::printf("first-frame-ns %lld\n", static_cast<long long>(primero));
-        const qint64 vista = sonda.esperaCuadro([&] { return atraccion->isVisible(); }, 300000);
+        const qint64 vista = sonda.espera(300000);
         std::printf("attract-ns %lld\n", static_cast<long long>(vista));
         std::printf("catalogue-ready-ns %lld\nconnection-ready-ns %lld\n",
                     static_cast<long long>(catalogo), static_cast<long long>(conexion));

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace {
 QPalette lightPalette()
@@ -63,8 +64,34 @@ bool MyApp::run()
     if (!w)
         return false;
     w->setTitle(QString::fromLatin1(kTitle));
-    m_windowManager.presentMaximized(w);
+    presentWhenFirstViewReady(w);
     return true;
+}
+
+void MyApp::presentWhenFirstViewReady(QQuickWindow *w)
+{
+    // While the start-up is still working out what to show (the catalogue from the cache, the
+    // server's first answer), hold the window back for a short while: when the server answers
+    // at once, the first frame drawn is the attract view itself rather than a loading ring
+    // that a second, more expensive frame replaces a moment later. A slow or absent server
+    // delays the window by kFirstViewWaitMs at most; the loading ring shows then.
+    m_heldWindow = w;
+    if (!w->property("cargando").toBool()) {
+        presentHeldWindow(true);
+        return;
+    }
+    connect(w, SIGNAL(cargandoChanged()), this, SLOT(presentHeldWindow()));
+    QTimer::singleShot(kFirstViewWaitMs, this, [this] { presentHeldWindow(true); });
+}
+
+void MyApp::presentHeldWindow(bool evenIfLoading)
+{
+    if (!m_heldWindow || (!evenIfLoading && m_heldWindow->property("cargando").toBool()))
+        return;
+    QQuickWindow *w = m_heldWindow;
+    m_heldWindow = nullptr;
+    disconnect(w, SIGNAL(cargandoChanged()), this, SLOT(presentHeldWindow()));
+    m_windowManager.presentMaximized(w);
 }
 
 QQuickWindow *MyApp::window() const

@@ -3,12 +3,13 @@
 #include "frame/windowmanager.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QQmlApplicationEngine>
 
 #include <memory>
 
 class KioskServices;
-class QQuickWindow;
 
 /// The root application object: the title, the light theme (always, whatever the system's
 /// setting), the typeface, and the first screen, the attract screen.
@@ -32,8 +33,18 @@ public:
     /// Lets an engine find the Kiosk module in the program's resources.
     static void prepareEngine(QQmlEngine &engine);
 
+private slots:
+    /// Presents the held window once the first view is ready (or at once with `evenIfLoading`).
+    void presentHeldWindow(bool evenIfLoading = false);
+
 private:
+    /// The longest the window is held back while the start-up is still loading.
+    static constexpr int kFirstViewWaitMs = 250;
+
+    void presentWhenFirstViewReady(QQuickWindow *w);
+
     WindowManager &m_windowManager;
     KioskServices &m_services;
     QQmlApplicationEngine m_engine;
+    QPointer<QQuickWindow> m_heldWindow;
 };
