@@ -220,6 +220,8 @@ Rectangle {
                             width: height
                             fillMode: Image.PreserveAspectFit
                             source: "qrc:/Kiosk/assets/images/scroll.gif"
+                            // Only while it can be seen (a hidden one still redraws the window).
+                            playing: gif.visible
                         }
                     }
                 }
