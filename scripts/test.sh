@@ -19,9 +19,9 @@ if [ "$FUZZ_SECONDS" != "0" ]; then
   bash scripts/fuzz.sh "$FUZZ_SECONDS"
 fi
 
-# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
-# (about 25 minutes on 2 cores from a cold cache): KIOSK_ASAN=1 bash scripts/test.sh.
-if [ "${KIOSK_ASAN:-0}" != "0" ]; then
+# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in
+# build/asan (KIOSK_ASAN=0 skips it on a quick local run).
+if [ "${KIOSK_ASAN:-1}" != "0" ]; then
   cmake --preset asan
   cmake --build --preset asan
   ctest --preset asan
