@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMap>
+#include <QMutex>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -46,6 +47,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -233,7 +235,8 @@ private:
     /// Saves a picture of the window the first time a screen is reached (with --shots).
     void foto(const QString &nombre);
     /// The time one frame of the screen now shown takes: frames drawn one after another for a
-    /// moment, the median interval between their swaps (the first time a screen is reached).
+    /// moment, the median time the render thread spends on one, from its synchronisation to its
+    /// swap (the first time a screen is reached).
     void costoCuadro(const QString &pantalla);
     void recorre(QQuickItem *vista, const char *que);
     void memoria();
@@ -338,20 +341,43 @@ void Banco::costoCuadro(const QString &pantalla)
 {
     if (m_costos.contains(pantalla))
         return;
-    QList<qint64> swaps;
-    const auto conexion = QObject::connect(
+    // The render thread's own work for one frame: from the start of its synchronisation to the
+    // swap (the interval between swaps would also hold the wait for the next animation tick).
+    QMutex cerrojo;
+    QList<qint64> costos;
+    std::atomic<qint64> inicio{-1};
+    const auto alSincronizar = QObject::connect(
+        ventana(), &QQuickWindow::beforeSynchronizing, ventana(),
+        [&inicio] { inicio = SondaCuadro::ahoraNs(); }, Qt::DirectConnection);
+    const auto alIntercambiar = QObject::connect(
         ventana(), &QQuickWindow::frameSwapped, ventana(),
-        [this, &swaps] {
-            swaps.append(SondaCuadro::ahoraNs());
-            ventana()->update();
+        [&] {
+            const qint64 desde = inicio.exchange(-1);
+            if (desde < 0)
+                return;
+            const QMutexLocker lock(&cerrojo);
+            costos.append(SondaCuadro::ahoraNs() - desde);
         },
+        Qt::DirectConnection);
+    // Frames one after another: each swap asks for the next one.
+    const auto otro = QObject::connect(
+        ventana(), &QQuickWindow::frameSwapped, ventana(), [this] { ventana()->update(); },
         Qt::QueuedConnection);
     ventana()->update();
-    KioskDriver::waitUntil([&] { return swaps.size() >= 25; }, 5000);
-    QObject::disconnect(conexion);
+    KioskDriver::waitUntil(
+        [&] {
+            const QMutexLocker lock(&cerrojo);
+            return costos.size() >= 25;
+        },
+        5000);
+    QObject::disconnect(otro);
+    QObject::disconnect(alSincronizar);
+    QObject::disconnect(alIntercambiar);
+    QTest::qWait(50); // the frame in flight, if any, ends before `costos` goes
     Cifras intervalos;
-    for (qsizetype i = 1; i < swaps.size(); ++i)
-        intervalos.agrega((swaps.at(i) - swaps.at(i - 1)) / 1e6);
+    const QMutexLocker lock(&cerrojo);
+    for (qint64 c : costos)
+        intervalos.agrega(c / 1e6);
     m_costos.insert(pantalla, intervalos.mediana());
     m_pantallas.append(pantalla);
     quieto();
@@ -542,7 +568,7 @@ bool Banco::corre(int rondas)
             linea("  %-52s median %.1f ms", "    of which delivering the touch (handlers)",
                   m_manejo[que].mediana());
     }
-    linea("Cost of one frame of each screen (frames drawn back to back, median interval):");
+    linea("Cost of one frame of each screen (render thread, synchronisation to swap, median):");
     for (const QString &p : m_pantallas)
         linea("  %-52s %.1f ms", qPrintable(p), m_costos.value(p));
     memoria();

@@ -24,7 +24,8 @@ AbstractButton {
     onClicked: root.activado()
 
     background: Item {
-        // A soft grey shadow under the pill.
+        // A soft grey shadow under the pill, drawn as a ring: only its rim shows from under the
+        // pill, and a filled translucent layer would be blended over the pill's whole area.
         Rectangle {
             anchors.fill: parent
             anchors.topMargin: 3
@@ -32,7 +33,9 @@ AbstractButton {
             anchors.leftMargin: 1
             anchors.rightMargin: -1
             radius: Math.min(100, height / 2)
-            color: "#38000000"
+            color: "transparent"
+            border.width: 8
+            border.color: "#38000000"
         }
         Rectangle {
             anchors.fill: parent

@@ -21,17 +21,23 @@ AbstractButton {
     onClicked: root.activada()
 
     background: Item {
+        // The shadow's two layers are drawn as rings: only their rims show from under the card,
+        // and a filled translucent layer would be blended over the card's whole area.
         Rectangle {
             x: 1; y: 4
             width: parent.width; height: parent.height
             radius: 14
-            color: "#1F000000"
+            color: "transparent"
+            border.width: 8
+            border.color: "#1F000000"
         }
         Rectangle {
             x: 0; y: 2
             width: parent.width; height: parent.height
             radius: 13
-            color: "#24000000"
+            color: "transparent"
+            border.width: 8
+            border.color: "#24000000"
         }
         Rectangle {
             anchors.fill: parent
