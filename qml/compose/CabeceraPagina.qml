@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // The header band of a composing page: "Regresar" at the left, the title centred over the band in

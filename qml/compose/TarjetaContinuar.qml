@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // A large white card of the continue page that reacts to a tap anywhere on it: a picture fitted

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // A rounded button with one line of text: filled, or outlined in its text colour. Exposed to

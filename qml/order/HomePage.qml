@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // The order screen: the order panel on the left, the five tabs on the right (0 families, 1 dish,

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // One entry of the order list: the line text, its amount and the fold arrow; unfolded, its

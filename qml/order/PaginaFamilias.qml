@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // Tab 0: one card per family in centred rows that wrap, scrollable; the picture

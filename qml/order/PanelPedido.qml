@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // The order panel: "Cancelar pedido", the logo, the composed line or the order list, the totals

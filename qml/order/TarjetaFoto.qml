@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // A white card with rounded corners and a soft grey shadow: a photo (or the logo when the record

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // Tab 3: the extras offered for the composed dish, with their quantities and, for "Salsa Extra",
