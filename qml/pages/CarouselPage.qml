@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Kiosk
 
 // The attract screen. While the start-up work is under way it shows a progress ring; then the
@@ -30,6 +30,7 @@ Page {
         })
     }
     Component.onCompleted: controlador.init()
+    onEnCimaChanged: if (root.enCima) controlador.vuelveAlFrente()
 
     Component {
         id: paginaPedido

@@ -5,16 +5,29 @@
 #include "fotoscarpeta.h"
 #include "frame/kioskservices.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 
 #include <QEasingCurve>
 #include <QPointF>
+#include <QQmlEngine>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 
-CarouselPage::CarouselPage(QObject *parent) : QObject(parent) {}
+CarouselPage::CarouselPage(QObject *parent) : QObject(parent), m_liberaMemoria(new QTimer(this))
+{
+    m_liberaMemoria->setSingleShot(true);
+    m_liberaMemoria->setInterval(kLiberaMemoriaMs);
+    connect(m_liberaMemoria, &QTimer::timeout, this, [this] {
+        // The order's views are deleted by now; what only the script engine still holds goes
+        // first, then the heap's free memory.
+        if (QQmlEngine *engine = qmlEngine(this))
+            engine->collectGarbage();
+        Heap::releaseFree();
+    });
+}
 
 CarouselPage::CarouselPage(KioskServices &services, QObject *parent) : CarouselPage(parent)
 {
@@ -114,8 +127,14 @@ bool CarouselPage::toca()
     return true;
 }
 
+void CarouselPage::vuelveAlFrente()
+{
+    m_liberaMemoria->start();
+}
+
 void CarouselPage::iniciar()
 {
+    m_liberaMemoria->stop();
     emit pedidoIniciado(catalogo());
 }
 

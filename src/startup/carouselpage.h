@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class QTimer;
+
 class Preferencias;
 struct ArticlesAnswer;
 struct ProviderError;
@@ -85,6 +87,10 @@ public:
     /// A touch on the attract screen: opens the order screen when the catalogue and both photo
     /// folders are ready (the connection is not asked for here). True when it opened.
     Q_INVOKABLE bool toca();
+    /// The attract screen is on top again (also the first time). A moment later, when the order's
+    /// screens are gone, the memory they used goes back to the system, unless an order has
+    /// started meanwhile.
+    Q_INVOKABLE void vuelveAlFrente();
     /// Hands the current lists to a new order screen (`pedidoIniciado`).
     void iniciar();
     /// The lists and tax rate as they are now, for an order screen.
@@ -129,6 +135,10 @@ signals:
     void pedidoIniciado(const QVariant &catalogo);
 
 private:
+    /// How long after the attract screen is back its memory is given back: the order's
+    /// screens leave with their closing transition.
+    static constexpr int kLiberaMemoriaMs = 200;
+
     template <class T> struct Parte;
     template <class T> struct ParteFotos;
 
@@ -158,6 +168,7 @@ private:
     QPointer<KioskServices> m_services;
     ErrorLog m_errorLog;
     bool m_iniciado = false;
+    QTimer *m_liberaMemoria = nullptr;
 
     // The state, in the order the screen's state record keeps it.
     Preferencias *m_preferencias = nullptr;

@@ -345,7 +345,8 @@ public:
         if (!expect(ok, QStringLiteral("no order number shown")))
             return -1;
         if (!act(QStringLiteral("Volver al inicio")) ||
-            !expect(m_kiosk.waitUntil([&] { return m_kiosk.depth() == 1; }), "not back"))
+            !expect(m_kiosk.waitUntil([&] { return m_kiosk.depth() == 1; }), "not back") ||
+            !betweenCustomers())
             return -1;
         return number;
     }
@@ -368,10 +369,29 @@ public:
         }
         return act(QStringLiteral("Cancelar pedido"), QAccessible::Button) &&
                expect(m_kiosk.waitUntil([&] { return m_kiosk.depth() == 1; }),
-                      "cancel did not close");
+                      "cancel did not close") &&
+               betweenCustomers();
+    }
+
+    /// The attract screen back on top and settled, and a moment before the next customer
+    /// touches it (nobody does within a second of it coming back).
+    bool betweenCustomers()
+    {
+        QQuickWindow *w = m_kiosk.window();
+        QObject *stack = w ? w->findChild<QObject *>(QStringLiteral("navigation")) : nullptr;
+        if (!expect(stack && m_kiosk.waitUntil([&] { return !stack->property("busy").toBool(); }),
+                    "the attract screen did not settle"))
+            return false;
+        QElapsedTimer pause;
+        pause.start();
+        KioskDriver::waitUntil([&] { return pause.elapsed() >= kPauseMs; }, 2 * kPauseMs);
+        return true;
     }
 
 private:
+    /// The pause at the attract screen between two customers.
+    static constexpr int kPauseMs = 500;
+
     KioskDriver &m_kiosk;
     const Menu &m_menu;
     QRandomGenerator m_random;
