@@ -1,82 +1,82 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kiosk
 
 // A white card with rounded corners and a soft grey shadow: a photo (or the logo when the record
 // has none) above a bold, centred name of at most two lines. A tap anywhere on it activates it.
-AbstractButton {
+// A plain item with a tap handler rather than a control: one card is made for every dish in
+// sight, and a control also works out a font and a palette of its own for each.
+Item {
     id: root
 
     property string nombre
     property url imagen
     property real altoImagen: 100
+    readonly property alias pressed: toque.pressed
 
     signal activada()
 
-    text: root.nombre
-    focusPolicy: Qt.NoFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.nombre
     Accessible.onPressAction: root.activada()
-    onClicked: root.activada()
 
-    background: Item {
-        // The shadow's two layers are drawn as rings: only their rims show from under the card,
-        // and a filled translucent layer would be blended over the card's whole area.
-        Rectangle {
-            x: 1; y: 4
-            width: parent.width; height: parent.height
-            radius: 14
-            color: "transparent"
-            border.width: 8
-            border.color: "#1F000000"
-        }
-        Rectangle {
-            x: 0; y: 2
-            width: parent.width; height: parent.height
-            radius: 13
-            color: "transparent"
-            border.width: 8
-            border.color: "#24000000"
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 12
-            color: root.pressed ? "#F0F0F0" : AppTheme.white
-        }
+    TapHandler {
+        id: toque
+        onTapped: root.activada()
     }
 
-    contentItem: Item {
-        Image {
-            id: foto
-            y: 12
-            width: parent.width - 16
-            height: root.altoImagen
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: root.imagen
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
-            sourceSize.height: root.altoImagen
-            smooth: true
-        }
-        // Plain Text (the application's typeface is Poppins): one card is made for every dish
-        // in sight, so each costs as little as it can.
-        Text {
-            anchors.top: foto.bottom
-            anchors.topMargin: 8
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 8
-            width: parent.width - 16
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: root.nombre
-            font.pixelSize: 17
-            font.bold: true
-            color: "black"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-        }
+    // The shadow's two layers are drawn as rings: only their rims show from under the card,
+    // and a filled translucent layer would be blended over the card's whole area.
+    Rectangle {
+        x: 1; y: 4
+        width: parent.width; height: parent.height
+        radius: 14
+        color: "transparent"
+        border.width: 8
+        border.color: "#1F000000"
+    }
+    Rectangle {
+        x: 0; y: 2
+        width: parent.width; height: parent.height
+        radius: 13
+        color: "transparent"
+        border.width: 8
+        border.color: "#24000000"
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: root.pressed ? "#F0F0F0" : AppTheme.white
+    }
+
+    Image {
+        id: foto
+        y: 12
+        width: parent.width - 16
+        height: root.altoImagen
+        anchors.horizontalCenter: parent.horizontalCenter
+        source: root.imagen
+        fillMode: Image.PreserveAspectFit
+        asynchronous: true
+        sourceSize.height: root.altoImagen
+        smooth: true
+    }
+    // Plain Text (the application's typeface is Poppins): one card is made for every dish
+    // in sight, so each costs as little as it can.
+    Text {
+        anchors.top: foto.bottom
+        anchors.topMargin: 8
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        width: parent.width - 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: root.nombre
+        font.pixelSize: 17
+        font.bold: true
+        color: "black"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
     }
 }
