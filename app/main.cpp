@@ -11,7 +11,7 @@ Q_IMPORT_QML_PLUGIN(KioskPlugin)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    MyApp::prepareApplication();
+    MyApp::prepareProcess();
 
     WindowManager windowManager;
     windowManager.ensureInitialized();

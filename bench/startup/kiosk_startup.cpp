@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
 {
     const qint64 entrada = SondaCuadro::ahoraNs();
     QGuiApplication application(argc, argv);
-    MyApp::prepareApplication();
+    MyApp::prepareProcess();
     const qint64 preparada = SondaCuadro::ahoraNs();
 
     WindowManager windowManager;

@@ -4,9 +4,12 @@
 #include "kioskservices.h"
 #include "platform/console.h"
 
+#include <QDebug>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -38,6 +41,12 @@ MyApp::MyApp(WindowManager &windowManager, KioskServices &services, QObject *par
 
 void MyApp::prepareApplication()
 {
+    prepareProcess();
+    registerTypeface();
+}
+
+void MyApp::prepareProcess()
+{
     QGuiApplication::setApplicationName(QString::fromLatin1(kTitle));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
@@ -45,6 +54,14 @@ void MyApp::prepareApplication()
     QGuiApplication::setPalette(lightPalette());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QLocale::setDefault(QLocale(QLocale::English));
+}
+
+void MyApp::registerTypeface()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     if (Fonts::registerPoppins().isEmpty())
         Console::print(QStringLiteral("Error al cargar la tipografía Poppins"));
 }
@@ -58,11 +75,25 @@ void MyApp::prepareEngine(QQmlEngine &engine)
 bool MyApp::run()
 {
     prepareEngine(m_engine);
-    m_engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&m_services)}});
-    m_engine.load(QUrl(QStringLiteral("qrc:/Kiosk/qml/Main.qml")));
+    // The views compile in the engine's loader thread while this one registers the typeface
+    // (the views are made once both are done, so every text is set in Poppins from the start).
+    QQmlComponent component(&m_engine);
+    component.loadUrl(QUrl(QStringLiteral("qrc:/Kiosk/qml/Main.qml")),
+                      QQmlComponent::Asynchronous);
+    registerTypeface();
+    if (component.isLoading()) {
+        QEventLoop loop;
+        connect(&component, &QQmlComponent::statusChanged, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (component.isReady())
+        m_root.reset(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue(&m_services)}}));
     QQuickWindow *w = window();
-    if (!w)
+    if (!w) {
+        qWarning().noquote() << component.errorString().trimmed();
         return false;
+    }
     w->setTitle(QString::fromLatin1(kTitle));
     presentWhenFirstViewReady(w);
     return true;
@@ -96,6 +127,5 @@ void MyApp::presentHeldWindow(bool evenIfLoading)
 
 QQuickWindow *MyApp::window() const
 {
-    const auto roots = m_engine.rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    return qobject_cast<QQuickWindow *>(m_root.get());
 }

@@ -30,6 +30,10 @@ public:
     /// Makes every process-wide setting the views rely on: the light palette, the controls style,
     /// the "en" locale and the Poppins typeface. Call once, after the application object exists.
     static void prepareApplication();
+    /// The same settings but the typeface, which run() registers while the views compile.
+    static void prepareProcess();
+    /// Registers the Poppins typeface, once per process.
+    static void registerTypeface();
     /// Lets an engine find the Kiosk module in the program's resources.
     static void prepareEngine(QQmlEngine &engine);
 
@@ -46,5 +50,7 @@ private:
     WindowManager &m_windowManager;
     KioskServices &m_services;
     QQmlApplicationEngine m_engine;
+    /// The window the views made; goes before the engine.
+    std::unique_ptr<QObject> m_root;
     QPointer<QQuickWindow> m_heldWindow;
 };
