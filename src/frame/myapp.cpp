@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "kioskservices.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -122,6 +123,9 @@ void MyApp::presentHeldWindow(bool evenIfLoading)
     QQuickWindow *w = m_heldWindow;
     m_heldWindow = nullptr;
     disconnect(w, SIGNAL(cargandoChanged()), this, SLOT(presentHeldWindow()));
+    // Large blocks get mappings of their own once the first frame is up (see Heap).
+    connect(w, &QQuickWindow::frameSwapped, this, &Heap::returnLargeBlocks,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_windowManager.presentMaximized(w);
 }
 

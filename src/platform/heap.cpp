@@ -6,7 +6,16 @@
 #include <malloc.h>
 #endif
 
+// Elsewhere (the terminals run Windows) the system heap returns freed memory by itself: both
+// are no-ops there.
 namespace Heap {
+
+void returnLargeBlocks()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void releaseFree()
 {
