@@ -80,9 +80,9 @@ int main(int argc, char *argv[])
                      static_cast<long long>(r.rssKiB.size()), static_cast<long long>(last - at100),
                      double(last - at100) * 100.0 /
                          double(qMax<qsizetype>(1, r.rssKiB.size() - 100)));
-        // The allocator keeps some freed blocks for a while (glibc's adaptive mmap threshold puts
-        // large short-lived buffers on the heap), so single samples jump between plateaus. What
-        // a leak would raise is the floor: the lowest sample of orders 100-149 and of the last 50.
+        // The allocator keeps some freed blocks for a while, so single samples vary from order
+        // to order. What a leak would raise is the floor: the lowest sample of orders 100-149
+        // and of the last 50.
         if (r.rssKiB.size() >= 200) {
             const auto lowest = [&](qsizetype from, qsizetype count) {
                 return *std::min_element(r.rssKiB.cbegin() + from, r.rssKiB.cbegin() + from + count);
