@@ -1,37 +1,63 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Kiosk
 
 // The kiosk's window: a navigation stack whose first screen is the attract screen, and the dialog
 // layer over everything.
-ApplicationWindow {
+//
+// Only the attract screen is made before the window's first frame. The navigation stack and the
+// dialog layer (which use the controls library) load just after it, in the background, and the
+// stack takes the attract screen as its first page; meanwhile the attract screen stands alone
+// in the window and keeps any order it was asked to open until the stack is there.
+Window {
     id: root
 
     required property KioskServices services
     /// The attract screen is still working out what to show (the window is held back meanwhile).
     readonly property bool cargando: portada.controller.vista === CarouselPageController.Cargando
+    /// The window's first frame is on the screen (set by the program).
+    property bool mostrada: false
+    /// The navigation stack, once it holds the attract screen.
+    property Item navegacion: null
 
     title: "Tembrio Restaurante"
     visible: false
     width: 1280
     height: 800
     color: "black"
-    font.family: "Poppins"
 
-    StackView {
-        id: stack
-        objectName: "navigation"
+    CarouselPage {
+        id: portada
+        width: root.width
+        height: root.height
+        services: root.services
+        navigation: root.navegacion
+        // The carousel's pictures are decoded after the first frame rather than beside it.
+        cargaFotos: root.mostrada
+    }
+
+    Loader {
+        id: pila
         anchors.fill: parent
-        initialItem: CarouselPage {
-            id: portada
-            services: root.services
-            navigation: stack
+        active: root.mostrada
+        asynchronous: true
+        source: "NavigationStack.qml"
+        onLoaded: {
+            pila.item.push(portada)
+            root.navegacion = pila.item
         }
     }
 
-    DialogLayer {
+    Loader {
+        id: dialogos
         anchors.fill: parent
-        mensajes: root.services.mensajes
+        z: 1000
+        asynchronous: true
+    }
+
+    onMostradaChanged: if (root.mostrada) {
+        dialogos.setSource("dialogs/DialogLayer.qml", {
+            mensajes: root.services.mensajes
+        })
     }
 }

@@ -15,11 +15,15 @@
 
 int main(int argc, char *argv[])
 {
+    const qint64 entrada = SondaCuadro::ahoraNs();
     QGuiApplication application(argc, argv);
+    const qint64 preparada = SondaCuadro::ahoraNs();
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/KioskFloor/Floor.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    std::printf("main-ns %lld\nprepared-ns %lld\nloaded-ns %lld\n", static_cast<long long>(entrada),
+                static_cast<long long>(preparada), static_cast<long long>(SondaCuadro::ahoraNs()));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     SondaCuadro sonda(window);
     sonda.vigila([] { return true; });

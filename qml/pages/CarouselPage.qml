@@ -1,41 +1,61 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kiosk
 
 // The attract screen. While the start-up work is under way it shows a progress ring; then the
 // advertisement carousel (or the fallback picture) with the touch prompt. A tap opens an order.
-Page {
+//
+// It needs nothing from the controls library, so that the window can show it before that library
+// is loaded; the order screen is opened by its address for the same reason.
+Item {
     id: root
 
     required property KioskServices services
-    required property StackView navigation
+    /// The navigation stack (a StackView) this page is the first page of. It may come after the
+    /// page: an order asked for meanwhile opens as soon as it is set.
+    required property Item navigation
+    /// The carousel's pictures may be decoded.
+    property bool cargaFotos: true
 
     readonly property CarouselPageController controller: controlador
-    readonly property bool enCima: root.StackView.status === StackView.Active
-                                   || root.navigation.currentItem === root
+    readonly property bool enCima: !root.navigation || root.navigation.currentItem === root
+
+    /// The catalogue of an order asked for before the navigation stack was set.
+    property var pedidoPendiente: null
 
     function toca() {
         root.controller.toca()
     }
 
-    background: Rectangle { color: "black" }
-
-    CarouselPageController {
-        id: controlador
-        services: root.services
-        onPedidoIniciado: catalogo => root.navigation.push(paginaPedido, {
+    function abrePedido(catalogo) {
+        if (!root.navigation) {
+            root.pedidoPendiente = catalogo
+            return
+        }
+        root.navigation.push(Qt.resolvedUrl("../order/HomePage.qml"), {
             services: root.services,
             navigation: root.navigation,
             catalogo: catalogo
         })
     }
+
+    onNavigationChanged: if (root.navigation && root.pedidoPendiente) {
+        const catalogo = root.pedidoPendiente
+        root.pedidoPendiente = null
+        root.abrePedido(catalogo)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    CarouselPageController {
+        id: controlador
+        services: root.services
+        onPedidoIniciado: catalogo => root.abrePedido(catalogo)
+    }
     Component.onCompleted: controlador.init()
     onEnCimaChanged: if (root.enCima) controlador.vuelveAlFrente()
-
-    Component {
-        id: paginaPedido
-        HomePage {}
-    }
 
     IndicadorCarga {
         objectName: "indicadorCarga"
@@ -127,6 +147,7 @@ Page {
             objectName: "carrusel"
             controlador: root.controller
             avanza: root.enCima
+            cargaFotos: root.cargaFotos
             onTocado: root.toca()
             onPresion: (posicion, presionado) => presionado ? onda.inicia(vistaCarrusel.mapToItem(onda, posicion))
                                                              : onda.suelta()
@@ -137,7 +158,7 @@ Page {
         id: respaldo
         Image {
             objectName: "respaldo"
-            source: "qrc:/Kiosk/assets/images/carousel/1.jpg"
+            source: root.cargaFotos ? "qrc:/Kiosk/assets/images/carousel/1.jpg" : ""
             fillMode: Image.PreserveAspectCrop
             clip: true
             asynchronous: true

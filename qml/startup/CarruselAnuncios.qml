@@ -12,6 +12,8 @@ PathView {
     required property CarouselPageController controlador
     /// The automatic advance may run (the attract screen is the top page).
     property bool avanza: true
+    /// The pictures may be decoded.
+    property bool cargaFotos: true
 
     /// A tap (not a drag) on a picture.
     signal tocado()
@@ -66,7 +68,7 @@ PathView {
             anchors.centerIn: parent
             width: foto.implicitWidth * foto.ajuste
             height: foto.implicitHeight * foto.ajuste
-            source: pagina.modelData
+            source: root.cargaFotos ? pagina.modelData : ""
             sourceSize.width: root.width
             sourceSize.height: root.height
             asynchronous: true

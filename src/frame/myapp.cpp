@@ -123,9 +123,15 @@ void MyApp::presentHeldWindow(bool evenIfLoading)
     QQuickWindow *w = m_heldWindow;
     m_heldWindow = nullptr;
     disconnect(w, SIGNAL(cargandoChanged()), this, SLOT(presentHeldWindow()));
-    // Large blocks get mappings of their own once the first frame is up (see Heap).
-    connect(w, &QQuickWindow::frameSwapped, this, &Heap::returnLargeBlocks,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // Once the first frame is up, the views load what the attract screen does not need (see
+    // Main.qml), and large blocks get mappings of their own (see Heap).
+    connect(
+        w, &QQuickWindow::frameSwapped, this,
+        [w] {
+            w->setProperty("mostrada", true);
+            Heap::returnLargeBlocks();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_windowManager.presentMaximized(w);
 }
 

@@ -115,8 +115,10 @@ bool KioskDriver::start()
     m_app = std::make_unique<MyApp>(m_windowManager, *m_services);
     if (!m_app->run())
         return false;
+    // Up when the window is on the screen and the navigation stack, made after the first frame,
+    // holds the attract screen.
     QQuickWindow *w = window();
-    return waitUntil([w] { return w->isExposed(); }, 10000);
+    return waitUntil([this, w] { return w->isExposed() && depth() >= 1; }, 10000);
 }
 
 QQuickWindow *KioskDriver::window() const

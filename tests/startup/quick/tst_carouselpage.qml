@@ -28,6 +28,30 @@ TestCase {
         }
     }
 
+    // The window's first moments: the page stands alone, its navigation stack comes later.
+    Component {
+        id: solaSinPila
+        Item {
+            id: ventana
+            property KioskServices servicios
+            property Item pila: null
+            width: 800
+            height: 600
+            StackView {
+                objectName: "pilaReal"
+                anchors.fill: parent
+            }
+            CarouselPage {
+                objectName: "portada"
+                width: 800
+                height: 600
+                services: ventana.servicios
+                navigation: ventana.pila
+                cargaFotos: ventana.pila !== null
+            }
+        }
+    }
+
     function abre(conexion, anuncios) {
         const stack = createTemporaryObject(pila, test, {
             servicios: StartupFixture.terminal(conexion, anuncios)
@@ -74,6 +98,26 @@ TestCase {
         compare(stack.depth, 2)
         verify(stack.currentItem !== page)
         verify(stack.currentItem.catalogo !== undefined)
+    }
+
+    // Before the stack is there the pictures wait, and a tap's order opens once the stack comes.
+    function test_pedidoAntesDeLaPila() {
+        const ventana = createTemporaryObject(solaSinPila, test, {
+            servicios: StartupFixture.terminal(true, 2)
+        })
+        const page = findChild(ventana, "portada")
+        tryCompare(page.controller, "vista", CarouselPageController.Carrusel, 10000)
+        verify(page.enCima)
+        compare(findChild(page, "anuncio0").status, Image.Null)
+        mouseClick(page, page.width / 2, page.height * 0.4)
+        const pila = findChild(ventana, "pilaReal")
+        compare(pila.depth, 0)
+        pila.push(page)
+        ventana.pila = pila
+        compare(pila.depth, 2)
+        verify(pila.currentItem.catalogo !== undefined)
+        verify(!page.enCima)
+        tryCompare(findChild(page, "anuncio0"), "status", Image.Ready)
     }
 
     function test_arrastreNoAbre() {
