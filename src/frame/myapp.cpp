@@ -132,6 +132,8 @@ void MyApp::presentHeldWindow(bool evenIfLoading)
             Heap::returnLargeBlocks();
         },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // Should no frame come (a window the system does not draw), the order screens still load.
+    QTimer::singleShot(kRestOfViewsWaitMs, w, [w] { w->setProperty("mostrada", true); });
     m_windowManager.presentMaximized(w);
 }
 

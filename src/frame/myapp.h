@@ -44,6 +44,8 @@ private slots:
 private:
     /// The longest the window is held back while the start-up is still loading.
     static constexpr int kFirstViewWaitMs = 250;
+    /// The longest the views wait for the window's first frame before loading the order screens.
+    static constexpr int kRestOfViewsWaitMs = 2000;
 
     void presentWhenFirstViewReady(QQuickWindow *w);
 
