@@ -6,14 +6,17 @@
 // handed to the display (SondaCuadro). With an order of 100 lines in the list, for `--repeats`
 // rounds:
 //   "Agregar" of the first line of the order list   effect: the new total
-//   a family card                                   effect: the dish page with its first cards
-//                                                   (and, reported apart, with their photos)
-//   a dish card (one sauce, extras)                 effect: the sauce page with its cards
+//   a family card                                   effect: the dish page with its first cards,
+//                                                   in sight (and, reported apart, with their
+//                                                   photos)
+//   a dish card (one sauce, extras)                 effect: the sauce page with its cards, in sight
 //   a sauce card                                    effect: the card's check
 //   an extras plus button, and "Salsa Extra"'s      effect: the row's quantity
-// then back to the families through each page's "Regresar". Finally the families, the dishes of
-// the measured family and the sauces are scrolled through from end to end, and the peak resident
-// memory of the process is printed.
+// A card's new page slides in from the right: "in sight" means that the frame is the first in
+// which the slide has moved it into the tabs' visible area (until then the page and its cards are
+// in the scene but out of sight). Then back to the families through each page's "Regresar".
+// Finally the families, the dishes of the measured family and the sauces are scrolled through
+// from end to end, and the peak resident memory of the process is printed.
 //
 //   bench_screens [--menu sample|large|both] [--repeats 10] [--lines 100] [--data DIR]
 //                 [--shots DIR]
@@ -208,15 +211,34 @@ private:
     {
         return ventana()->findChild<QQuickItem *>(QStringLiteral("tabs"));
     }
-    /// The page of tab `n` (1 to 4) while it is loaded.
-    QQuickItem *pagina(int n) const
+    /// The slot of tab `n` in the tabs (for 1 to 4, the loader of its page).
+    QQuickItem *ranura(int n) const
     {
         QQuickItem *tabs = pestanas();
         QQuickItem *loader = nullptr;
         if (tabs)
             QMetaObject::invokeMethod(tabs, "itemAt", Q_RETURN_ARG(QQuickItem *, loader),
                                       Q_ARG(int, n));
+        return loader;
+    }
+    /// The page of tab `n` (1 to 4) while it is loaded.
+    QQuickItem *pagina(int n) const
+    {
+        QQuickItem *loader = ranura(n);
         return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    }
+    /// Whether tab `n` shows on screen: at least a pixel of it is inside the tabs' visible
+    /// area. A tab opened by a card slides in, and the frame that first shows it is the first
+    /// one the slide has moved; until then the new page is in the scene but out of sight.
+    bool enVista(int n) const
+    {
+        QQuickItem *tabs = pestanas();
+        QQuickItem *slot = ranura(n);
+        auto *lista = tabs ? tabs->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!slot || !lista)
+            return false;
+        const double x = slot->x() - lista->property("contentX").toDouble();
+        return x < tabs->width() - 0.5 && x + slot->width() > 0.5;
     }
     template <class T> T *controlador(int n) const
     {
@@ -404,7 +426,7 @@ bool Banco::ronda()
     const auto cartas = [&] {
         QQuickItem *p = tab(1) ? pagina(1) : nullptr;
         grid = p ? porNombre(p, QStringLiteral("platillos")) : nullptr;
-        return grid && itemEn(grid, 0) != nullptr;
+        return grid && itemEn(grid, 0) != nullptr && enVista(1);
     };
     double fotos = -1;
     anota(QStringLiteral("family card (dish page with its cards)"),
@@ -420,7 +442,8 @@ bool Banco::ronda()
     anota(QStringLiteral("dish card (sauce page with its cards)"),
           toca(m_k.find(m_plan.nombrePlatillo, QAccessible::Button), [&] {
               QQuickItem *p = tab(2) ? pagina(2) : nullptr;
-              return p && buscarItem(p, [](QQuickItem *i) { return deTipo(i, "TarjetaSalsa"); });
+              return p && enVista(2) &&
+                     buscarItem(p, [](QQuickItem *i) { return deTipo(i, "TarjetaSalsa"); });
           }));
     quieto();
     foto(QStringLiteral("3-salsas"));
