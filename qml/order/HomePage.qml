@@ -85,7 +85,69 @@ Page {
         height: root.height
         clip: true
         currentIndex: pedido.tabActual
-        onCurrentIndexChanged: pedido.tabController.animateTo(tabs.currentIndex)
+        onCurrentIndexChanged: {
+            tabs.deslizaA(tabs.currentIndex)
+            pedido.tabController.animateTo(tabs.currentIndex)
+        }
+
+        // Where the strip of pages rests for tab `tab`.
+        function posicion(tab) {
+            return tab * (carril.width + carril.spacing)
+        }
+
+        // A change of tab slides the strip to the new page with an ease-out that takes its first
+        // step at once: the new page comes into sight on the very frame after the touch (an
+        // animation alone would show where it starts on that frame, and the list view's own move
+        // starts at a crawl). A finger's swipe has already brought the page there.
+        function deslizaA(tab) {
+            const destino = tabs.posicion(tab)
+            const desde = carril.contentX
+            desliz.stop()
+            if (carril.moving)
+                return
+            if (Math.abs(destino - desde) < 0.5) {
+                carril.contentX = destino
+                return
+            }
+            const primerPaso = 1 - Math.pow(1 - tabs.cuadroMs / tabs.deslizMs, 3)
+            desliz.from = desde + (destino - desde) * primerPaso
+            desliz.to = destino
+            carril.contentX = desliz.from
+            desliz.start()
+        }
+        readonly property int deslizMs: 250
+        readonly property real cuadroMs: 1000 / 60
+
+        NumberAnimation {
+            id: desliz
+            target: carril
+            property: "contentX"
+            duration: tabs.deslizMs - tabs.cuadroMs
+            easing.type: Easing.OutCubic
+        }
+
+        // The controls library's strip of pages, except that a change of tab does not move it
+        // (the slide above does) and a swipe changes the tab once the strip has settled on a page.
+        contentItem: ListView {
+            id: carril
+            model: tabs.contentModel
+            interactive: tabs.interactive
+            focus: tabs.focus
+            spacing: tabs.spacing
+            orientation: tabs.orientation
+            snapMode: ListView.SnapOneItem
+            boundsBehavior: Flickable.StopAtBounds
+            maximumFlickVelocity: 4 * tabs.width
+            // A new size (the window's) keeps the current page in place.
+            onWidthChanged: if (!desliz.running && !carril.moving)
+                                carril.contentX = tabs.posicion(tabs.currentIndex)
+            onMovementStarted: desliz.stop()
+            onMovementEnded: {
+                const tab = Math.round(carril.contentX / (carril.width + carril.spacing))
+                if (tab !== tabs.currentIndex)
+                    pedido.tabController.animateTo(tab)
+            }
+        }
 
         PaginaFamilias {
             home: pedido

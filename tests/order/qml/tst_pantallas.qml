@@ -166,6 +166,23 @@ Item {
             prueba.hallar("Regresar")
         }
 
+        // A change of tab moves the pages at once: the frame after the touch already shows the
+        // new page coming in, and the slide ends with it in place. Back, it slides the other way.
+        function test_deslizaEnSeguida() {
+            prueba.abrirPedido()
+            const tabs = findChild(stack.currentItem, "tabs")
+            const paso = tabs.width + tabs.spacing
+            prueba.home().tabController.animateTo(1)
+            const x = tabs.contentItem.contentX
+            verify(x > 0.1 * paso && x < 0.5 * paso, "la página nueva no entra en seguida: " + x)
+            tryCompare(tabs.contentItem, "contentX", paso)
+            prueba.hallar("Regresar")
+            prueba.home().tabController.animateTo(0)
+            const y = tabs.contentItem.contentX
+            verify(y < 0.9 * paso && y > 0.5 * paso, "la vuelta no empieza en seguida: " + y)
+            tryCompare(tabs.contentItem, "contentX", 0)
+        }
+
         function test_fallaYReintenta() {
             Prueba.respuestaComanda(500, "", false)
             prueba.abrirPedido()
