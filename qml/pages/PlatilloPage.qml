@@ -16,6 +16,24 @@ Item {
     readonly property real sh: root.Window.height > 0 ? root.Window.height : 1080
     readonly property int espacio: 20
 
+    // The cards' photos are asked for once the page's first frame is on screen: asking for
+    // twenty at the touch made the touch itself slower and their decoding took the processor
+    // from that first frame, and they arrive a few frames later in either case.
+    property bool fotos: false
+    Connections {
+        target: root.Window.window
+        enabled: !root.fotos
+        function onFrameSwapped() {
+            root.fotos = true
+        }
+    }
+    // A window that draws no frame (hidden) still gets them.
+    Timer {
+        interval: 250
+        running: !root.fotos
+        onTriggered: root.fotos = true
+    }
+
     PlatilloPageController {
         id: controller
         home: root.home
@@ -106,7 +124,7 @@ Item {
                     height: root.sh * 0.27
                     altoImagen: root.sh * 0.15
                     nombre: celda.nombre
-                    imagen: celda.imagen
+                    imagen: root.fotos ? celda.imagen : ""
                     onActivada: controller.seleccionarPlatillo(celda.index)
                 }
             }

@@ -183,6 +183,19 @@ Item {
             tryCompare(tabs.contentItem, "contentX", 0)
         }
 
+        // The dish cards ask for their photos just after the page is first drawn: each card ends
+        // up with its dish's picture.
+        function test_fotosDePlatillos() {
+            prueba.abrirPedido()
+            prueba.tocar("Pizzas")
+            const grid = findChild(stack.currentItem, "platillos")
+            tryVerify(() => grid.itemAtIndex(0) !== null, 5000, "no hay tarjetas")
+            for (let i = 0; i < grid.count; ++i) {
+                const tarjeta = grid.itemAtIndex(i).children[0]
+                tryCompare(tarjeta, "imagen", prueba.home().tarjetasPlatillos.tarjeta(i).imagen)
+            }
+        }
+
         function test_fallaYReintenta() {
             Prueba.respuestaComanda(500, "", false)
             prueba.abrirPedido()
