@@ -94,12 +94,6 @@ Page {
         function posicion(tab) {
             return tab * (carril.width + carril.spacing)
         }
-        // Whether some of tab `tab` is in sight. A page out of sight is hidden, so that it costs
-        // no drawing: the families stay in the scene behind every other tab, and every frame
-        // drew them off screen.
-        function enVista(tab) {
-            return Math.abs(tabs.posicion(tab) - carril.contentX) < carril.width
-        }
 
         // A change of tab slides the strip to the new page with an ease-out that takes its first
         // step at once: the new page comes into sight on the very frame after the touch (an
@@ -157,26 +151,21 @@ Page {
 
         PaginaFamilias {
             home: pedido
-            visible: tabs.enVista(0)
         }
         Loader {
             active: pedido.tabActual === 1
-            visible: tabs.enVista(1)
             sourceComponent: platillo
         }
         Loader {
             active: pedido.tabActual === 2
-            visible: tabs.enVista(2)
             sourceComponent: salsa
         }
         Loader {
             active: pedido.tabActual === 3
-            visible: tabs.enVista(3)
             sourceComponent: extras
         }
         Loader {
             active: pedido.tabActual === 4
-            visible: tabs.enVista(4)
             sourceComponent: continuar
         }
     }
