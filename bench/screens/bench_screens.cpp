@@ -256,9 +256,11 @@ private:
     bool ronda();
     /// Saves a picture of the window the first time a screen is reached (with --shots).
     void foto(const QString &nombre);
-    /// The time one frame of the screen now shown takes: frames drawn one after another for a
-    /// moment, the median time the render thread spends on one, from its synchronisation to its
-    /// swap (the first time a screen is reached).
+    /// The time one frame of the screen now shown takes when the whole window is drawn again:
+    /// frames drawn one after another for a moment, the median time the renderer spends on one,
+    /// from its synchronisation to its swap (the first time a screen is reached). Each frame
+    /// changes the window's background colour by one step, which makes the software renderer (it
+    /// otherwise repaints only what changed) paint the whole window too.
     void costoCuadro(const QString &pantalla);
     void recorre(QQuickItem *vista, const char *que);
     void memoria();
@@ -363,7 +365,7 @@ void Banco::costoCuadro(const QString &pantalla)
 {
     if (m_costos.contains(pantalla))
         return;
-    // The render thread's own work for one frame: from the start of its synchronisation to the
+    // The renderer's own work for one frame: from the start of its synchronisation to the
     // swap (the interval between swaps would also hold the wait for the next animation tick).
     QMutex cerrojo;
     QList<qint64> costos;
@@ -381,9 +383,29 @@ void Banco::costoCuadro(const QString &pantalla)
             costos.append(SondaCuadro::ahoraNs() - desde);
         },
         Qt::DirectConnection);
-    // Frames one after another: each swap asks for the next one.
+    // Frames one after another: each swap asks for the next one, and each changes a veil over
+    // the whole window between two colours one step apart at the least opacity there is (a
+    // change nobody can see): the whole window is drawn again every frame by either renderer.
+    std::unique_ptr<QQuickItem> velo;
+    if (QQmlEngine *engine = qmlEngine(ventana())) {
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nRectangle { color: \"#01000000\"; z: 1e9 }", QUrl());
+        velo.reset(qobject_cast<QQuickItem *>(component.create()));
+    }
+    if (velo) {
+        velo->setParentItem(ventana()->contentItem());
+        velo->setSize(ventana()->contentItem()->size());
+    }
+    bool alterna = false;
     const auto otro = QObject::connect(
-        ventana(), &QQuickWindow::frameSwapped, ventana(), [this] { ventana()->update(); },
+        ventana(), &QQuickWindow::frameSwapped, ventana(),
+        [&, this] {
+            alterna = !alterna;
+            if (velo)
+                velo->setProperty("color", QColor::fromRgba(alterna ? 0x01010000 : 0x01000000));
+            else
+                ventana()->update();
+        },
         Qt::QueuedConnection);
     ventana()->update();
     KioskDriver::waitUntil(
@@ -396,6 +418,7 @@ void Banco::costoCuadro(const QString &pantalla)
     QObject::disconnect(alSincronizar);
     QObject::disconnect(alIntercambiar);
     QTest::qWait(50); // the frame in flight, if any, ends before `costos` goes
+    velo.reset();
     Cifras intervalos;
     const QMutexLocker lock(&cerrojo);
     for (qint64 c : costos)
@@ -591,7 +614,7 @@ bool Banco::corre(int rondas)
             linea("  %-52s median %.1f ms", "    of which delivering the touch (handlers)",
                   m_manejo[que].mediana());
     }
-    linea("Cost of one frame of each screen (render thread, synchronisation to swap, median):");
+    linea("Cost of one frame of each screen, the whole window drawn (synchronisation to swap, median):");
     for (const QString &p : m_pantallas)
         linea("  %-52s %.1f ms", qPrintable(p), m_costos.value(p));
     memoria();

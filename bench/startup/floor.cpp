@@ -2,6 +2,7 @@
 // Rectangle, presented the way the kiosk presents its window (the screen's area, maximised). It
 // prints when its first frame reached the display ("first-frame-ns N", the clock of
 // SondaCuadro::ahoraNs) and its peak resident memory, then quits.
+#include "frame/graphicsbackend.h"
 #include "memoria.h"
 #include "sondacuadro.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
 {
     const qint64 entrada = SondaCuadro::ahoraNs();
     QGuiApplication application(argc, argv);
+    // The same renderer as the kiosk's on this machine.
+    GraphicsBackend::choose();
     const qint64 preparada = SondaCuadro::ahoraNs();
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/KioskFloor/Floor.qml")));

@@ -1,6 +1,7 @@
 #include "myapp.h"
 
 #include "fonts.h"
+#include "graphicsbackend.h"
 #include "kioskservices.h"
 #include "platform/console.h"
 #include "platform/heap.h"
@@ -77,11 +78,13 @@ bool MyApp::run()
 {
     prepareEngine(m_engine);
     // The views compile in the engine's loader thread while this one registers the typeface
-    // (the views are made once both are done, so every text is set in Poppins from the start).
+    // (the views are made once both are done, so every text is set in Poppins from the start)
+    // and chooses the renderer, which opens the system's OpenGL once (tens of milliseconds).
     QQmlComponent component(&m_engine);
     component.loadUrl(QUrl(QStringLiteral("qrc:/Kiosk/qml/Main.qml")),
                       QQmlComponent::Asynchronous);
     registerTypeface();
+    GraphicsBackend::choose();
     if (component.isLoading()) {
         QEventLoop loop;
         connect(&component, &QQmlComponent::statusChanged, &loop, &QEventLoop::quit);

@@ -3,6 +3,7 @@
 #include "frame/applocalizations.h"
 #include "frame/apptheme.h"
 #include "frame/fonts.h"
+#include "frame/graphicsbackend.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
 #include "platform/drivefolders.h"
@@ -31,6 +32,8 @@ private slots:
     void datePatterns();
     void realSurvivesANewProcess();
     void foldersUnderRoot();
+    void softwareRasterizers_data();
+    void softwareRasterizers();
 };
 
 void TestFrame::locales_data()
@@ -161,6 +164,29 @@ void TestFrame::foldersUnderRoot()
     QCOMPARE(folders.imagenesPlatillos(), QStringLiteral("/tmp/kroot/Imagenes_Platillos"));
     QCOMPARE(folders.imagenesFamilias(), QStringLiteral("/tmp/kroot/Imagenes_Familias"));
     QCOMPARE(folders.anunciosQuintor(), QStringLiteral("/tmp/kroot/Anuncios_Quintor"));
+}
+
+void TestFrame::softwareRasterizers_data()
+{
+    QTest::addColumn<QString>("renderer");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("mesa llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+    QTest::newRow("mesa softpipe") << "softpipe" << true;
+    QTest::newRow("mesa classic") << "Software Rasterizer" << true;
+    QTest::newRow("windows without driver") << "GDI Generic" << true;
+    QTest::newRow("windows basic") << "Microsoft Basic Render Driver" << true;
+    QTest::newRow("swiftshader") << "Google SwiftShader" << true;
+    QTest::newRow("intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+    QTest::newRow("nvidia") << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << false;
+    QTest::newRow("amd") << "AMD Radeon(TM) Graphics" << false;
+    QTest::newRow("none") << "" << false;
+}
+
+void TestFrame::softwareRasterizers()
+{
+    QFETCH(QString, renderer);
+    QFETCH(bool, software);
+    QCOMPARE(GraphicsBackend::isSoftwareRasterizer(renderer), software);
 }
 
 QTEST_MAIN(TestFrame)
