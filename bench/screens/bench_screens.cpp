@@ -28,6 +28,7 @@
 #include "memoria.h"
 #include "sondacuadro.h"
 
+#include "frame/graphicsbackend.h"
 #include "order/homepage.h"
 #include "pages/continuarpage.h"
 #include "pages/extraspage.h"
@@ -699,6 +700,8 @@ int main(int argc, char *argv[])
     KioskDriver::prepareScreen();
     QGuiApplication app(argc, argv);
     MyApp::prepareApplication();
+    // The kiosk's renderer, chosen before the floor's window is made so that both draw alike.
+    GraphicsBackend::choose();
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -774,8 +777,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the kiosk did not reach its attract view\n");
         return 1;
     }
-    linea("== %s menu, platform %s, load average %s ==", qPrintable(menu),
-          qPrintable(QGuiApplication::platformName()), qPrintable(cargaMedia()));
+    linea("== %s menu, platform %s, %s renderer, load average %s ==", qPrintable(menu),
+          qPrintable(QGuiApplication::platformName()),
+          GraphicsBackend::isSoftware() ? "software" : "hardware",
+          qPrintable(cargaMedia()));
     Banco banco(kiosko, parser.value(shotsOption));
     return banco.corre(rondas) ? 0 : 1;
 }

@@ -42,11 +42,16 @@ QString systemOpenGLRenderer()
     return renderer;
 }
 
+bool isSoftware()
+{
+    return QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+}
+
 bool choose()
 {
     static bool chosen = false;
     if (chosen)
-        return QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
+        return isSoftware();
     chosen = true;
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
         || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))

@@ -20,6 +20,10 @@ namespace GraphicsBackend {
 /// be made.
 [[nodiscard]] QString systemOpenGLRenderer();
 
+/// Whether this process's windows draw with the software renderer (chosen here or by the
+/// technician with QT_QUICK_BACKEND).
+[[nodiscard]] bool isSoftware();
+
 /// Chooses the renderer for the windows this process will show. Needs the application object and
 /// must run before the first Qt Quick window is made. Leaves Qt's own choice alone when the
 /// technician has set one in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) and on platforms
