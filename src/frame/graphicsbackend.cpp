@@ -55,10 +55,10 @@ bool choose()
     chosen = true;
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
         || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
-        return false;
+        return isSoftware();
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return false;
+        return isSoftware();
     const QString renderer = systemOpenGLRenderer();
     // No OpenGL at all: the hardware renderer may still have another graphics interface
     // (Direct3D on Windows), so Qt keeps its choice.
