@@ -260,7 +260,7 @@ private:
     /// The time one frame of the screen now shown takes when the whole window is drawn again:
     /// frames drawn one after another for a moment, the median time the renderer spends on one,
     /// from its synchronisation to its swap (the first time a screen is reached). Each frame
-    /// changes the window's background colour by one step, which makes the software renderer (it
+    /// changes an invisible veil over the whole window, which makes the software renderer (it
     /// otherwise repaints only what changed) paint the whole window too.
     void costoCuadro(const QString &pantalla);
     void recorre(QQuickItem *vista, const char *que);
