@@ -84,12 +84,7 @@ QByteArray DatabaseProvider::envelope(const std::optional<QString> &servidor, co
 
 Json DatabaseProvider::decodeJson(const QString &text)
 {
-    try {
-        return Json::parse(text.toStdString());
-    } catch (const Json::exception &e) {
-        throw FormatError(QStringLiteral("Error de formato: la respuesta no es JSON válido (%1)")
-                              .arg(QString::fromUtf8(e.what())));
-    }
+    return JsonFields::decode(text);
 }
 
 Json DatabaseProvider::decodeObject(const QString &text)

@@ -66,7 +66,8 @@ public:
     [[nodiscard]] static Lista<imagenes> parseImagenes(const Json &answer);
     [[nodiscard]] static std::optional<QString> parsePedido(const Json &answer);
 
-    /// Decodes an answer text as JSON; a FormatError when it is not JSON.
+    /// Decodes an answer text as JSON (JsonFields::decode); a FormatError when it is not JSON or
+    /// nests deeper than JsonLimits allows.
     [[nodiscard]] static Json decodeJson(const QString &text);
     /// Decodes an answer text as a JSON object; a FormatError or TypeError otherwise.
     [[nodiscard]] static Json decodeObject(const QString &text);

@@ -1,12 +1,30 @@
 #include "jsonfields.h"
 
 #include "errors.h"
+#include "platform/jsonlimits.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace JsonFields {
+
+Json decode(const QString &text)
+{
+    const std::string utf8 = text.toStdString();
+    // Checked before anything is built: the library builds a nested value recursively, so a
+    // deeply nested answer would exhaust the stack.
+    if (!JsonLimits::withinDepth(utf8))
+        throw FormatError(
+            QStringLiteral("Error de formato: la respuesta anida más de %1 niveles de JSON")
+                .arg(JsonLimits::kMaxDepth));
+    try {
+        return Json::parse(utf8);
+    } catch (const Json::exception &e) {
+        throw FormatError(QStringLiteral("Error de formato: la respuesta no es JSON válido (%1)")
+                              .arg(QString::fromUtf8(e.what())));
+    }
+}
 
 QString typeName(const Json &value)
 {

@@ -25,6 +25,10 @@ namespace JsonFields {
 /// The real that a text holds, blanks around it skipped; a FormatError names `what` otherwise.
 [[nodiscard]] double parseReal(const QString &text, const char *what);
 
+/// The JSON value of a text from outside (a server's answer, a cached list); a FormatError when it
+/// is not JSON or nests deeper than JsonLimits allows, which is checked before anything is built.
+[[nodiscard]] Json decode(const QString &text);
+
 /// The name of a value's JSON type, for error texts.
 [[nodiscard]] QString typeName(const Json &value);
 

@@ -27,6 +27,15 @@ QByteArray json(const char *text)
     return QByteArray(text);
 }
 
+/// `levels` arrays, each inside the one before.
+QByteArray nest(int levels)
+{
+    return QByteArray(levels, '[') + QByteArray(levels, ']');
+}
+
+const QString kTooDeep =
+    QStringLiteral("Error de formato: la respuesta anida más de 64 niveles de JSON");
+
 } // namespace
 
 class TestDatabaseProvider : public QObject {
@@ -47,6 +56,8 @@ private slots:
     void catalogueAnswers();
     void formatErrors_data();
     void formatErrors();
+    void nesting_data();
+    void nesting();
     void pedidoAndImage_data();
     void pedidoAndImage();
     void charsets_data();
@@ -330,6 +341,61 @@ void TestDatabaseProvider::formatErrors()
     QVERIFY(o.failed);
     QCOMPARE(o.error.kind, ProviderError::Kind::Format);
     QVERIFY(!o.error.text.isEmpty());
+}
+
+void TestDatabaseProvider::nesting_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray rest = R"("familias":[],"articulos":[{"articulo":"A","precio":1}],"tasa_IVA":0.16)";
+    // Each shape is `depth` levels deep in all. A deep value followed by more members is the one
+    // that the JSON library copies recursively while it builds the object.
+    for (const int depth : {64, 65, 100000}) {
+        const bool accepted = depth <= 64;
+        QTest::addRow("first member, %d", depth)
+            << "{\"z\":" + nest(depth - 1) + ',' + rest + '}' << accepted;
+        QTest::addRow("last member, %d", depth)
+            << '{' + rest + ",\"z\":" + nest(depth - 1) + '}' << accepted;
+        QTest::addRow("in an array element, %d", depth)
+            << R"({"familias":[],"articulos":[{"articulo":"A","precio":1,"x":)" + nest(depth - 3) +
+                   R"(}],"tasa_IVA":0.16})"
+            << accepted;
+        QTest::addRow("whole document, %d", depth) << nest(depth) << accepted;
+    }
+    // Brackets inside texts, also after an escaped quote, nest nothing.
+    QTest::newRow("brackets in texts")
+        << "{\"z\":\"" + QByteArray(100, '[') + "\\\"" + QByteArray(100, '{') + "\"," + rest + '}'
+        << true;
+}
+
+void TestDatabaseProvider::nesting()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, accepted);
+
+    // The decoding that the answers and the cached lists go through.
+    try {
+        (void)DatabaseProvider::decodeJson(QString::fromUtf8(body));
+        QVERIFY2(accepted, "decoded");
+    } catch (const FormatError &e) {
+        QVERIFY2(!accepted, qPrintable(e.text()));
+        QCOMPARE(e.text(), kTooDeep);
+    }
+
+    // The same text as the server's answer to "consulta_articulos", where it is an answer.
+    if (!body.startsWith('{'))
+        return;
+    m_server->on(QStringLiteral("consulta_articulos"), ScriptedReply{200, body});
+    const Outcome o = run(starters().value(QStringLiteral("getArticles")));
+    QVERIFY(o.done);
+    if (accepted) {
+        QVERIFY2(!o.failed, qPrintable(o.error.text));
+        QCOMPARE(o.value.toString(), QStringLiteral("0/1/0.16"));
+    } else {
+        QVERIFY(o.failed);
+        QCOMPARE(o.error.kind, ProviderError::Kind::Format);
+        QCOMPARE(o.error.text, kTooDeep);
+    }
 }
 
 void TestDatabaseProvider::pedidoAndImage_data()

@@ -33,6 +33,15 @@ QDateTime momento(int hora, int minuto)
     return QDateTime(QDate(2024, 3, 15), QTime(hora, minuto));
 }
 
+/// `niveles` arrays, each inside the one before.
+QByteArray anida(int niveles)
+{
+    return QByteArray(niveles, '[') + QByteArray(niveles, ']');
+}
+
+const QString kDemasiadoAnidada =
+    QStringLiteral("Error de formato: la respuesta anida más de 64 niveles de JSON");
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -48,6 +57,7 @@ private slots:
     void reintentarTrasLlenarArchivo();
     void memoriaIlegible_data();
     void memoriaIlegible();
+    void memoriaAnidadaArrancaDelServidor();
     void fotos();
     void anuncios();
     void anunciosSinCarpeta();
@@ -328,19 +338,31 @@ void TestStartup::memoriaIlegible_data()
 {
     QTest::addColumn<QString>("clave");
     QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("error"); // empty: any text
 
     QTest::newRow("extras no es JSON") << "extrasLista"
-                                       << "[{\"articulo_platillo\":";
+                                       << "[{\"articulo_platillo\":" << QString();
     QTest::newRow("salsas con tipo erróneo") << "salsasLista"
-                                             << "[{\"salsa\":\"1\"}]";
+                                             << "[{\"salsa\":\"1\"}]" << QString();
     QTest::newRow("familias no es arreglo") << "familiasLista"
-                                            << "{\"familia\":\"T\"}";
+                                            << "{\"familia\":\"T\"}" << QString();
+    // Nested too deep: refused before anything is built, wherever the depth lies.
+    QTest::newRow("familias anidadas 100000")
+        << "familiasLista" << QString::fromLatin1(anida(100000)) << kDemasiadoAnidada;
+    QTest::newRow("extras con un valor profundo primero")
+        << "extrasLista"
+        << QString::fromLatin1("[{\"z\":" + anida(100000) + ",\"articulo_platillo\":1}]")
+        << kDemasiadoAnidada;
+    QTest::newRow("salsas anidadas 65")
+        << "salsasLista" << QString::fromLatin1("[{\"salsa\":1,\"x\":" + anida(63) + "}]")
+        << kDemasiadoAnidada;
 }
 
 void TestStartup::memoriaIlegible()
 {
     QFETCH(QString, clave);
     QFETCH(QString, texto);
+    QFETCH(QString, error);
 
     Terminal t;
     Muestra::guardaMemoria(t.prefs());
@@ -353,10 +375,12 @@ void TestStartup::memoriaIlegible()
     page.getSalsasFromMemory();
     page.getPicoresFromMemory();
 
-    const int error =
+    const int linea =
         consola.lines().indexOf(QStringLiteral("Error al leer de memoria \"%1\"").arg(clave));
-    QVERIFY2(error >= 0, qPrintable(consola.lines().join('\n')));
-    QVERIFY(!consola.lines().value(error + 1).isEmpty()); // the error itself
+    QVERIFY2(linea >= 0, qPrintable(consola.lines().join('\n')));
+    QVERIFY(!consola.lines().value(linea + 1).isEmpty()); // the error itself
+    if (!error.isEmpty())
+        QCOMPARE(consola.lines().value(linea + 1), error);
     // That part takes nothing from the cache and sets no flag; the others are unaffected.
     QCOMPARE(page.extrasListos(), clave != QStringLiteral("extrasLista"));
     QCOMPARE(page.extrasLista().size(), clave == QStringLiteral("extrasLista") ? 0 : 2);
@@ -364,6 +388,48 @@ void TestStartup::memoriaIlegible()
     QCOMPARE(page.articulosListos(), clave != QStringLiteral("familiasLista"));
     QCOMPARE(page.articulosLista().size(), clave == QStringLiteral("familiasLista") ? 0 : 3);
     QVERIFY(page.picoresListos());
+}
+
+void TestStartup::memoriaAnidadaArrancaDelServidor()
+{
+    // Every cached list is nested 100,000 levels deep, as a hostile server's answer once cached
+    // would be, and read back by a fresh store as at a real start. The kiosk starts: each list is
+    // unreadable, the server's lists take their place, and the cache holds them for the next start.
+    Terminal t;
+    Muestra::guardaMemoria(t.prefs());
+    const QStringList claves = {QStringLiteral("familiasLista"), QStringLiteral("articulosLista"),
+                                QStringLiteral("extrasLista"), QStringLiteral("salsasLista"),
+                                QStringLiteral("picoresLista")};
+    for (const QString &clave : claves)
+        t.prefs().setString(clave, QString::fromLatin1(anida(100000)));
+    t.reinicia();
+    ScriptedServer server;
+    Muestra::sirve(server);
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+
+    page.init();
+
+    // The articles' part stops at its first unreadable list.
+    for (const QString &clave : {claves[0], claves[2], claves[3], claves[4]}) {
+        const int linea =
+            consola.lines().indexOf(QStringLiteral("Error al leer de memoria \"%1\"").arg(clave));
+        QVERIFY2(linea >= 0, qPrintable(clave));
+        QCOMPARE(consola.lines().value(linea + 1), kDemasiadoAnidada);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    QCOMPARE(page.articulosLista().size(), 3);
+    QCOMPARE(page.salsasLista().size(), 2);
+    QCOMPARE(t.services().mensajes()->count(), 0);
+
+    t.prefs().sync();
+    Preferencias otra(t.iniPath());
+    for (const QString &clave : claves) {
+        const std::optional<QString> texto = otra.getString(clave);
+        QVERIFY2(texto && texto->size() < 2000, qPrintable(clave));
+        QVERIFY(DatabaseProvider::decodeJson(*texto).is_array());
+    }
 }
 
 void TestStartup::fotos()
