@@ -1,17 +1,17 @@
 #include "apihandler.h"
 
 #include "database.h"
-#include "kitchenpage.h"
+#include "menu/ordercheck.h"
 #include "ordertext.h"
 #include "photolist.h"
 #include "photostore.h"
 #include "serverlog.h"
 
+#include "platform/jsonlimits.h"
+
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
-
-Q_LOGGING_CATEGORY(lcServer, "kiosk.server", QtInfoMsg)
 
 namespace {
 
@@ -31,16 +31,6 @@ ApiReply serverError(const QString &reason)
     return {500, dump(Json{{"error", "database error"}})};
 }
 
-/// At most `max` characters of an outside text, control characters replaced, for the log.
-QString printable(const QString &text, qsizetype max = 40)
-{
-    QString out = text.left(max);
-    for (QChar &c : out)
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    return out;
-}
-
 /// A member that must be a JSON string; nothing when missing or of another type.
 std::optional<QString> stringMember(const Json &object, const char *name)
 {
@@ -52,7 +42,15 @@ std::optional<QString> stringMember(const Json &object, const char *name)
 
 } // namespace
 
-ApiHandler::ApiHandler(Database &db, PhotoStore &photos) : m_db(db), m_photos(photos) {}
+ApiHandler::ApiHandler(Database &db, PhotoStore &photos)
+    : m_db(db), m_photos(photos), m_menu(db.indiceMenu())
+{
+}
+
+void ApiHandler::recargaMenu()
+{
+    m_menu = m_db.indiceMenu();
+}
 
 ApiReply ApiHandler::badRequest(const QString &reason)
 {
@@ -67,6 +65,10 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
     };
     if (body.size() > kMaxBody)
         return refuse(QStringLiteral("body larger than 1 MiB"));
+    // The nesting is checked before anything is built: the JSON library copies nested values
+    // recursively, and one deep request would take the whole server down.
+    if (!JsonLimits::withinDepth(std::string_view(body.constData(), size_t(body.size()))))
+        return refuse(QStringLiteral("body nested deeper than %1 levels").arg(JsonLimits::kMaxDepth));
     const Json request = Json::parse(body.cbegin(), body.cend(), nullptr, false);
     if (request.is_discarded())
         return refuse(QStringLiteral("body is not valid JSON"));
@@ -88,7 +90,7 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
         m_dbHosts.insert(cliente, dbHost);
         qCInfo(lcServer).noquote()
             << cliente << "names database"
-            << (dbHost.isNull() ? QStringLiteral("(none)") : printable(dbHost))
+            << (dbHost.isNull() ? QStringLiteral("(none)") : logText(dbHost, 40))
             << "- recorded only; this server uses its own database";
     }
 
@@ -145,7 +147,8 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
             return refuse(QStringLiteral("\"detalles\" must be a string"));
         QList<OrderText::LineaProceso> lineas;
         QString error;
-        if (!OrderText::parseProceso(*detalles, lineas, error))
+        if (!OrderText::parseProceso(*detalles, lineas, error) ||
+            !OrderCheck::revisaProceso(m_menu, lineas, error))
             return refuse(QStringLiteral("bad order in progress: ") + error);
         if (!m_db.guardaProceso(cliente, *detalles, error))
             return serverError(error);
@@ -165,18 +168,30 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
             return refuse(QStringLiteral("\"detalles\" must be a string"));
         QList<OrderText::LineaFinal> lineas;
         QString error;
-        if (!OrderText::parseFinal(*detalles, lineas, error))
+        std::optional<OrderCheck::Comanda> comanda;
+        if (OrderText::parseFinal(*detalles, lineas, error))
+            comanda = OrderCheck::revisa(m_menu, lineas, error);
+        if (!comanda)
             return refuse(QStringLiteral("bad order: ") + error);
-        if (lineas.isEmpty())
-            return refuse(QStringLiteral("bad order: no lines"));
-        const auto pedido = m_db.guardaComanda(lineas, *detalles, cliente, dbHost, error);
-        if (!pedido)
+        const auto guardada = m_db.guardaComanda(*comanda, *detalles, cliente, dbHost, error);
+        if (!guardada)
             return serverError(error);
-        qCInfo(lcServer).noquote()
-            << cliente << "order" << *pedido << "stored:" << lineas.size() << "lines, total"
-            << KitchenPage::dinero(OrderText::importe(lineas));
-        return ok(Json{{"pedido", std::to_string(*pedido)}});
+        if (guardada->repetida) {
+            qCInfo(lcServer).noquote() << cliente << "sent order" << guardada->pedido
+                                       << "again: answered with its number, nothing stored";
+        } else {
+            qCInfo(lcServer).noquote()
+                << cliente << "order" << guardada->pedido << "stored:" << comanda->lineas.size()
+                << "lines, total" << OrderCheck::dinero(comanda->total);
+            if (comanda->diferencias() > 0)
+                qCWarning(lcServer).noquote()
+                    << cliente << "order" << guardada->pedido << "was priced"
+                    << OrderCheck::dinero(comanda->totalKiosco) << "by the kiosk; the menu's"
+                    << OrderCheck::dinero(comanda->total) << "stands (" << comanda->diferencias()
+                    << "prices differ)";
+        }
+        return ok(Json{{"pedido", std::to_string(guardada->pedido)}});
     }
 
-    return refuse(QStringLiteral("unknown action \"%1\"").arg(printable(*action)));
+    return refuse(QStringLiteral("unknown action \"%1\"").arg(logText(*action, 40)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menu/menuindex.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -28,8 +30,12 @@ public:
     /// The reply for a refused request, also used by the HTTP layer.
     static ApiReply badRequest(const QString &reason);
 
+    /// Reads the menu again after it changed; orders are checked against the menu read last.
+    void recargaMenu();
+
 private:
     Database &m_db;
     PhotoStore &m_photos;
+    MenuIndex m_menu;
     QHash<QString, QString> m_dbHosts; ///< the last "db_host" each client sent, for the log
 };

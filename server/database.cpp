@@ -1,16 +1,22 @@
 #include "database.h"
 
+#include "serverlog.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
+/// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
     "CREATE TABLE ajustes (clave TEXT PRIMARY KEY, valor TEXT NOT NULL)",
     "CREATE TABLE familias (familia TEXT PRIMARY KEY, nombre_familia TEXT NOT NULL,"
@@ -46,6 +52,16 @@ const char *const kSchema[] = {
     " actualizado TEXT NOT NULL)",
 };
 
+/// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
+/// version 1), and each terminal's last order, to answer a retry with its number.
+const char *const kVersion2[] = {
+    "ALTER TABLE pedidos ADD COLUMN total_kiosco REAL",
+    "ALTER TABLE pedido_lineas ADD COLUMN precio_kiosco REAL",
+    "ALTER TABLE pedido_extras ADD COLUMN precio_kiosco REAL",
+    "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
+    " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
+};
+
 QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
@@ -75,6 +91,22 @@ QString nonNull(const QString &text)
 QString nowUtc()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+double pesos(qint64 centavos)
+{
+    return double(centavos) / 100.0;
+}
+
+qint64 centavos(const QVariant &v)
+{
+    return std::llround(v.toDouble() * 100.0);
+}
+
+/// The kiosk's price column: NULL when it is the menu's.
+QVariant precioKiosco(qint64 kiosco, qint64 menu)
+{
+    return kiosco == menu ? QVariant() : QVariant(pesos(kiosco));
 }
 
 /// Undoes an open transaction unless committed.
@@ -133,9 +165,34 @@ bool Database::exec(const QString &sql, QString &error)
     return false;
 }
 
+bool Database::restringePermisos(const QString &file, QString &error)
+{
+    // Orders and terminals are the restaurant's business: the database and its journal files are
+    // readable by the server's user only. SQLite gives the journal files the database's mode.
+    constexpr auto kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(file)) {
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwner)) {
+            error = created.errorString();
+            return false;
+        }
+    }
+    for (const QString &path : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"),
+                                file + QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(path) && QFile::permissions(path) != kOwner &&
+            !QFile::setPermissions(path, kOwner)) {
+            error = QStringLiteral("cannot restrict the permissions of %1").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Database::open(const QString &file, QString &error)
 {
     close();
+    if (!restringePermisos(file, error))
+        return false;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(file);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -163,24 +220,36 @@ bool Database::creaEsquema(QString &error)
         return false;
     }
     const int version = q.value(0).toInt();
+    q.finish();
     if (version == kSchemaVersion)
         return true;
-    if (version != 0) {
+    if (version < 0 || version > kSchemaVersion) {
         error = QStringLiteral("database schema version %1 is not supported (expected %2)")
                     .arg(version)
                     .arg(kSchemaVersion);
         return false;
     }
     Transaction t(m_db);
-    for (const char *sql : kSchema)
-        if (!exec(QString::fromLatin1(sql), error))
-            return false;
-    if (!exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error))
+    if (version == 0)
+        for (const char *sql : kSchema)
+            if (!exec(QString::fromLatin1(sql), error))
+                return false;
+    if (!migra(qMax(version, 1), error) ||
+        !exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error))
         return false;
     if (!t.commit()) {
         error = m_db.lastError().text();
         return false;
     }
+    return true;
+}
+
+bool Database::migra(int desde, QString &error)
+{
+    if (desde < 2)
+        for (const char *sql : kVersion2)
+            if (!exec(QString::fromLatin1(sql), error))
+                return false;
     return true;
 }
 
@@ -193,6 +262,26 @@ bool Database::catalogoVacio()
 
 bool Database::cargaMenu(const SampleMenu::Menu &menu, QString &error)
 {
+    // Every dish and extra must be orderable: its code has to survive the order text, and its
+    // price has to be an amount.
+    const auto codigo = [&error](const QString &c) {
+        if (OrderText::codigoValido(c.trimmed()))
+            return true;
+        error = QStringLiteral("code \"%1\" cannot be written in an order").arg(logText(c, 40));
+        return false;
+    };
+    const auto precio = [&error](const QString &c, double p) {
+        if (MenuIndex::centavos(p))
+            return true;
+        error = QStringLiteral("price of \"%1\" is not an amount").arg(logText(c, 40));
+        return false;
+    };
+    for (const auto &a : menu.articulos)
+        if (!codigo(a.articulo) || !precio(a.articulo, a.precio))
+            return false;
+    for (const auto &e : menu.extras)
+        if (!codigo(e.articulo) || !precio(e.articulo, e.precio))
+            return false;
     Transaction t(m_db);
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO familias VALUES (?, ?, ?, ?)"));
@@ -349,6 +438,11 @@ Database::Json Database::picores()
     return out;
 }
 
+MenuIndex Database::indiceMenu()
+{
+    return MenuIndex(articulos(), extras(), salsas());
+}
+
 double Database::tasaIVA()
 {
     QSqlQuery q(m_db);
@@ -356,116 +450,134 @@ double Database::tasaIVA()
     return q.next() ? q.value(0).toString().toDouble() : 0.0;
 }
 
-QString Database::nombresSalsas(const QList<qint64> &ids)
+std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda &comanda,
+                                                       const QString &detalles,
+                                                       const QString &cliente,
+                                                       const QString &dbHost, QString &error)
 {
-    QList<qint64> orden;
-    QHash<qint64, int> porciones;
-    for (qint64 id : ids) {
-        if (!porciones.contains(id))
-            orden.append(id);
-        ++porciones[id];
-    }
-    QStringList partes;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT nombre_salsa FROM salsas WHERE salsa = ?"));
-    for (qint64 id : orden) {
-        q.addBindValue(id);
-        QString nombre = QStringLiteral("Salsa %1").arg(id);
-        if (q.exec() && q.next())
-            nombre = q.value(0).toString().trimmed();
-        const int n = porciones.value(id);
-        partes.append(n > 1 ? nombre + QStringLiteral(" \u00D7%1").arg(n) : nombre);
-    }
-    return nonNull(partes.join(QStringLiteral(", ")));
-}
-
-std::optional<qint64> Database::guardaComanda(const QList<OrderText::LineaFinal> &lineas,
-                                              const QString &detalles, const QString &cliente,
-                                              const QString &dbHost, QString &error)
-{
-    const double total = OrderText::importe(lineas);
-    Transaction t(m_db);
-    if (!t.started()) {
-        error = m_db.lastError().text();
+    const auto fallo = [&] {
+        error = error.isEmpty() ? m_db.lastError().text() : error;
         return std::nullopt;
+    };
+    Transaction t(m_db);
+    if (!t.started())
+        return fallo();
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+
+    QSqlQuery ultima(m_db);
+    ultima.prepare(
+        QStringLiteral("SELECT pedido, detalles, fecha FROM ultimas_comandas WHERE cliente = ?"));
+    ultima.addBindValue(nonNull(cliente));
+    if (!run(ultima, error))
+        return fallo();
+    if (ultima.next() && ultima.value(1).toString() == detalles) {
+        const qint64 anterior = ultima.value(0).toLongLong();
+        const QDateTime antes = QDateTime::fromString(ultima.value(2).toString(), Qt::ISODateWithMs);
+        ultima.finish();
+        const qint64 segundos = antes.secsTo(ahora);
+        if (antes.isValid() && segundos >= 0 && segundos <= kVentanaReintentoSegundos)
+            return ComandaGuardada{anterior, true};
     }
+    ultima.finish();
+
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO pedidos (fecha, cliente, db_host, detalles, total) VALUES (?, ?, ?, ?, ?)"));
-    q.addBindValue(nowUtc());
+    q.prepare(QStringLiteral("INSERT INTO pedidos (fecha, cliente, db_host, detalles, total,"
+                             " total_kiosco) VALUES (?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(ahora.toString(Qt::ISODateWithMs));
     q.addBindValue(nonNull(cliente));
     q.addBindValue(dbHost.isNull() ? QVariant() : QVariant(dbHost));
     q.addBindValue(nonNull(detalles));
-    q.addBindValue(total);
+    q.addBindValue(pesos(comanda.total));
+    q.addBindValue(precioKiosco(comanda.totalKiosco, comanda.total));
     if (!run(q, error))
-        return std::nullopt;
+        return fallo();
     const qint64 pedido = q.lastInsertId().toLongLong();
 
-    QSqlQuery nombre(m_db);
-    nombre.prepare(QStringLiteral("SELECT nombre_articulo FROM articulos WHERE articulo = ?"));
-    QSqlQuery nombreExtra(m_db);
-    nombreExtra.prepare(QStringLiteral("SELECT nombre_articulo FROM extras WHERE articulo = ?"));
-    const auto nombreDe = [](QSqlQuery &query, const QString &codigo) {
-        query.addBindValue(codigo);
-        return query.exec() && query.next() ? query.value(0).toString().trimmed() : codigo;
-    };
     QSqlQuery linea(m_db);
-    linea.prepare(QStringLiteral("INSERT INTO pedido_lineas VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    linea.prepare(QStringLiteral("INSERT INTO pedido_lineas (pedido, renglon, articulo,"
+                                 " nombre_articulo, cantidad, precio, salsas, precio_kiosco)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery extra(m_db);
-    extra.prepare(QStringLiteral("INSERT INTO pedido_extras VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const auto &l = lineas[i];
+    extra.prepare(QStringLiteral("INSERT INTO pedido_extras (pedido, renglon, posicion, articulo,"
+                                 " nombre_articulo, cantidad, precio, salsas, precio_kiosco)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < comanda.lineas.size(); ++i) {
+        const OrderCheck::Linea &l = comanda.lineas[i];
         linea.addBindValue(pedido);
         linea.addBindValue(i);
         linea.addBindValue(l.articulo);
-        linea.addBindValue(nombreDe(nombre, l.articulo));
+        linea.addBindValue(nonNull(l.nombre));
         linea.addBindValue(l.cantidad);
-        linea.addBindValue(l.precio);
-        linea.addBindValue(nombresSalsas(l.salsas));
+        linea.addBindValue(pesos(l.precio));
+        linea.addBindValue(nonNull(l.salsas));
+        linea.addBindValue(precioKiosco(l.precioKiosco, l.precio));
         if (!run(linea, error))
-            return std::nullopt;
+            return fallo();
         for (qsizetype j = 0; j < l.extras.size(); ++j) {
-            const auto &e = l.extras[j];
+            const OrderCheck::Extra &e = l.extras[j];
             extra.addBindValue(pedido);
             extra.addBindValue(i);
             extra.addBindValue(j);
             extra.addBindValue(e.articulo);
-            extra.addBindValue(nombreDe(nombreExtra, e.articulo));
+            extra.addBindValue(nonNull(e.nombre));
             extra.addBindValue(e.cantidad);
-            extra.addBindValue(e.precio);
-            extra.addBindValue(nombresSalsas(e.salsas));
+            extra.addBindValue(pesos(e.precio));
+            extra.addBindValue(nonNull(e.salsas));
+            extra.addBindValue(precioKiosco(e.precioKiosco, e.precio));
             if (!run(extra, error))
-                return std::nullopt;
+                return fallo();
         }
     }
+    QSqlQuery recuerda(m_db);
+    recuerda.prepare(QStringLiteral("INSERT OR REPLACE INTO ultimas_comandas VALUES (?, ?, ?, ?)"));
+    recuerda.addBindValue(nonNull(cliente));
+    recuerda.addBindValue(pedido);
+    recuerda.addBindValue(nonNull(detalles));
+    recuerda.addBindValue(ahora.toString(Qt::ISODateWithMs));
     QSqlQuery borra(m_db);
     borra.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
     borra.addBindValue(cliente);
-    if (!run(borra, error))
-        return std::nullopt;
-    if (!t.commit()) {
-        error = m_db.lastError().text();
-        return std::nullopt;
-    }
-    return pedido;
+    if (!run(recuerda, error) || !run(borra, error) || !t.commit())
+        return fallo();
+    return ComandaGuardada{pedido, false};
 }
 
 bool Database::guardaProceso(const QString &cliente, const QString &detalles, QString &error)
 {
+    Transaction t(m_db);
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO procesos VALUES (?, ?, ?)"));
     q.addBindValue(nonNull(cliente));
     q.addBindValue(nonNull(detalles));
     q.addBindValue(nowUtc());
-    return run(q, error);
+    QSqlQuery fin(m_db);
+    fin.prepare(QStringLiteral("DELETE FROM ultimas_comandas WHERE cliente = ?"));
+    fin.addBindValue(nonNull(cliente));
+    if (!t.started() || !run(q, error) || !run(fin, error))
+        return false;
+    if (!t.commit()) {
+        error = m_db.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool Database::eliminaProceso(const QString &cliente, QString &error)
 {
+    Transaction t(m_db);
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
-    q.addBindValue(cliente);
-    return run(q, error);
+    q.addBindValue(nonNull(cliente));
+    QSqlQuery fin(m_db);
+    fin.prepare(QStringLiteral("DELETE FROM ultimas_comandas WHERE cliente = ?"));
+    fin.addBindValue(nonNull(cliente));
+    if (!t.started() || !run(q, error) || !run(fin, error))
+        return false;
+    if (!t.commit()) {
+        error = m_db.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 std::optional<QString> Database::proceso(const QString &cliente)
@@ -483,39 +595,47 @@ QList<PedidoCocina> Database::pedidosRecientes(int limite)
     QList<PedidoCocina> out;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral(
-        "SELECT pedido, fecha, cliente, total FROM pedidos ORDER BY pedido DESC LIMIT ?"));
+        "SELECT pedido, fecha, cliente, total, total_kiosco FROM pedidos"
+        " ORDER BY pedido DESC LIMIT ?"));
     q.addBindValue(limite);
     if (!q.exec())
         return out;
     QSqlQuery lineas(m_db);
-    lineas.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas"
-                                  " FROM pedido_lineas WHERE pedido = ? ORDER BY renglon"));
+    lineas.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas,"
+                                  " precio_kiosco FROM pedido_lineas WHERE pedido = ?"
+                                  " ORDER BY renglon"));
     QSqlQuery extras(m_db);
     extras.prepare(
-        QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas"
+        QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas, precio_kiosco"
                        " FROM pedido_extras WHERE pedido = ? ORDER BY renglon, posicion"));
     while (q.next()) {
         PedidoCocina p;
         p.pedido = q.value(0).toLongLong();
         p.fecha = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs).toLocalTime();
         p.cliente = q.value(2).toString();
-        p.total = q.value(3).toDouble();
+        p.total = centavos(q.value(3));
+        p.totalKiosco = q.value(4).isNull() ? p.total : centavos(q.value(4));
         lineas.addBindValue(p.pedido);
         lineas.exec();
-        while (lineas.next())
+        while (lineas.next()) {
+            const qint64 precio = centavos(lineas.value(3));
             p.lineas.append({lineas.value(1).toLongLong(),
                              lineas.value(2).toString(),
-                             lineas.value(3).toDouble(),
+                             precio,
+                             lineas.value(5).isNull() ? precio : centavos(lineas.value(5)),
                              lineas.value(4).toString(),
                              {}});
+        }
         extras.addBindValue(p.pedido);
         extras.exec();
         while (extras.next()) {
             const auto renglon = extras.value(0).toLongLong();
+            const qint64 precio = centavos(extras.value(3));
             if (renglon >= 0 && renglon < p.lineas.size())
                 p.lineas[renglon].extras.append(
-                    {extras.value(1).toLongLong(), extras.value(2).toString(),
-                     extras.value(3).toDouble(), extras.value(4).toString()});
+                    {extras.value(1).toLongLong(), extras.value(2).toString(), precio,
+                     extras.value(5).isNull() ? precio : centavos(extras.value(5)),
+                     extras.value(4).toString()});
         }
         out.append(p);
     }
@@ -538,25 +658,42 @@ qint64 Database::cuentaProcesos()
                : -1;
 }
 
-std::optional<qint64> Database::registraFoto(const QString &tipo, const QString &nombre,
-                                             const QString &extension)
+std::optional<QList<qint64>>
+Database::registraFotos(const QString &tipo, const QList<QPair<QString, QString>> &archivos)
 {
-    QSqlQuery q(m_db);
-    q.prepare(
-        QStringLiteral("INSERT OR IGNORE INTO fotos (tipo, nombre, extension) VALUES (?, ?, ?)"));
-    q.addBindValue(tipo);
-    q.addBindValue(nombre);
-    q.addBindValue(extension);
-    if (!q.exec())
+    // One transaction for the whole folder; it writes (and syncs) only when a file is new.
+    Transaction t(m_db);
+    if (!t.started())
         return std::nullopt;
-    q.prepare(
+    QSqlQuery busca(m_db);
+    busca.prepare(
         QStringLiteral("SELECT foto FROM fotos WHERE tipo = ? AND nombre = ? AND extension = ?"));
-    q.addBindValue(tipo);
-    q.addBindValue(nombre);
-    q.addBindValue(extension);
-    if (q.exec() && q.next())
-        return q.value(0).toLongLong();
-    return std::nullopt;
+    QSqlQuery nueva(m_db);
+    nueva.prepare(QStringLiteral("INSERT INTO fotos (tipo, nombre, extension) VALUES (?, ?, ?)"));
+    QList<qint64> ids;
+    bool escrito = false;
+    for (const auto &[nombre, extension] : archivos) {
+        busca.addBindValue(tipo);
+        busca.addBindValue(nombre);
+        busca.addBindValue(extension);
+        if (!busca.exec())
+            return std::nullopt;
+        if (busca.next()) {
+            ids.append(busca.value(0).toLongLong());
+            continue;
+        }
+        nueva.addBindValue(tipo);
+        nueva.addBindValue(nombre);
+        nueva.addBindValue(extension);
+        if (!nueva.exec())
+            return std::nullopt;
+        ids.append(nueva.lastInsertId().toLongLong());
+        escrito = true;
+    }
+    busca.finish();
+    if (escrito && !t.commit())
+        return std::nullopt;
+    return ids;
 }
 
 std::optional<FotoRegistro> Database::foto(qint64 id)

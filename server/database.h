@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ordertext.h"
+#include "menu/menuindex.h"
+#include "menu/ordercheck.h"
 #include "samplemenu.h"
 
 #include <QDateTime>
@@ -12,16 +13,19 @@
 
 #include <optional>
 
-/// One line of a stored order as the kitchen sees it.
+/// One line of a stored order as the kitchen sees it. Amounts in cents; the kiosk's price is the
+/// menu's unless the kiosk priced the line differently.
 struct LineaCocina {
     qint64 cantidad = 0;
     QString nombre;
-    double precio = 0.0;
+    qint64 precio = 0;
+    qint64 precioKiosco = 0;
     QString salsas; ///< "Salsa Verde ×2, Habanero"; empty without sauces
     struct Extra {
         qint64 cantidad = 0;
         QString nombre;
-        double precio = 0.0;
+        qint64 precio = 0;
+        qint64 precioKiosco = 0;
         QString salsas;
     };
     QList<Extra> extras;
@@ -32,8 +36,15 @@ struct PedidoCocina {
     qint64 pedido = 0;
     QDateTime fecha;
     QString cliente;
-    double total = 0.0;
+    qint64 total = 0;       ///< cents, at the menu's prices
+    qint64 totalKiosco = 0; ///< cents, as the kiosk showed it
     QList<LineaCocina> lineas;
+};
+
+/// The outcome of storing an order.
+struct ComandaGuardada {
+    qint64 pedido = 0;
+    bool repetida = false; ///< a retry of the terminal's last order: nothing new was stored
 };
 
 /// A photo known to the server: its id and where its file lives.
@@ -53,14 +64,20 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    /// The name of this instance's Qt SQL connection.
+    [[nodiscard]] QString connectionName() const { return m_connection; }
+
     /// Opens (creating when needed) the database file; returns false with a reason in `error`.
     bool open(const QString &file, QString &error);
     void close();
 
     /// True when the catalogue is empty (a fresh database).
     [[nodiscard]] bool catalogoVacio();
-    /// Loads a menu into an empty catalogue, in one transaction.
+    /// Loads a menu into an empty catalogue, in one transaction. Refused when a code could not be
+    /// written in an order text or a price is not an amount.
     bool cargaMenu(const SampleMenu::Menu &menu, QString &error);
+    /// The catalogue as the order checks read it.
+    [[nodiscard]] MenuIndex indiceMenu();
 
     using Json = nlohmann::ordered_json;
     /// The catalogue in the member forms the kiosks read.
@@ -71,11 +88,18 @@ public:
     [[nodiscard]] Json picores();
     [[nodiscard]] double tasaIVA();
 
-    /// Stores an order and its lines in one transaction and drops the client's order in progress.
-    /// Returns the new order number, or nothing with a reason in `error`.
-    std::optional<qint64> guardaComanda(const QList<OrderText::LineaFinal> &lineas,
-                                        const QString &detalles, const QString &cliente,
-                                        const QString &dbHost, QString &error);
+    /// How long after an order the same terminal's identical order counts as a retry, when the
+    /// terminal has mirrored nothing since: a kiosk whose answer was lost sends the same text
+    /// again on "Reintentar", while a new customer's order is always preceded by its mirroring.
+    static constexpr qint64 kVentanaReintentoSegundos = 300;
+
+    /// Stores a checked order and its lines in one transaction and drops the client's order in
+    /// progress; a retry (above) gets the number already given and stores nothing. Nothing with
+    /// a reason in `error` when the database fails.
+    std::optional<ComandaGuardada> guardaComanda(const OrderCheck::Comanda &comanda,
+                                                 const QString &detalles, const QString &cliente,
+                                                 const QString &dbHost, QString &error);
+    /// Keeps the client's order in progress; it also ends the client's retry window.
     bool guardaProceso(const QString &cliente, const QString &detalles, QString &error);
     bool eliminaProceso(const QString &cliente, QString &error);
     [[nodiscard]] std::optional<QString> proceso(const QString &cliente);
@@ -85,15 +109,17 @@ public:
     [[nodiscard]] qint64 cuentaPedidos();
     [[nodiscard]] qint64 cuentaProcesos();
 
-    /// The id of a photo file, registered on first sight. Ids never change or repeat.
-    std::optional<qint64> registraFoto(const QString &tipo, const QString &nombre,
-                                       const QString &extension);
+    /// The ids of photo files (name, extension), each registered on first sight, in one
+    /// transaction that writes only when a file is new. Ids never change or repeat.
+    std::optional<QList<qint64>> registraFotos(const QString &tipo,
+                                               const QList<QPair<QString, QString>> &archivos);
     [[nodiscard]] std::optional<FotoRegistro> foto(qint64 id);
 
 private:
     bool exec(const QString &sql, QString &error);
     bool creaEsquema(QString &error);
-    QString nombresSalsas(const QList<qint64> &ids);
+    bool migra(int desde, QString &error);
+    bool restringePermisos(const QString &file, QString &error);
 
     QString m_connection;
     QSqlDatabase m_db;

@@ -5,11 +5,8 @@
 #include "kitchenpage.h"
 #include "serverlog.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpSocket>
-#include <QTimer>
 
 #include <cctype>
 
@@ -17,11 +14,6 @@ namespace {
 
 const QByteArray kJson = "application/json; charset=utf-8";
 const QByteArray kHtml = "text/html; charset=utf-8";
-
-/// Room for the request line and headers on top of the largest body.
-constexpr qint64 kHeaderRoom = 64 * 1024;
-/// How long a refused connection is kept open, discarding what arrives, before it is closed.
-constexpr int kLingerMs = 5000;
 
 QByteArray actionOf(const QByteArray &body)
 {
@@ -40,127 +32,54 @@ QByteArray actionOf(const QByteArray &body)
     return action.isEmpty() ? QByteArray("(connection test)") : action;
 }
 
-const char *methodName(QHttpServerRequest::Method method)
+HttpResponse json(const ApiReply &reply)
 {
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    default:
-        return "OTHER";
-    }
+    return {reply.status, kJson, {}, reply.body};
 }
 
 } // namespace
 
-QString clientAddress(const QHostAddress &address)
+HttpFrontend::HttpFrontend(ApiHandler &api, Database &db, HttpLimits limits, QObject *parent)
+    : QObject(parent), m_api(api), m_db(db),
+      m_http([this](const HttpRequest &r) { return route(r); }, limits)
 {
-    bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString() : address.toString();
-}
-
-GuardedTcpServer::GuardedTcpServer(qint64 limit, QObject *parent)
-    : QTcpServer(parent), m_limit(limit)
-{
-}
-
-void GuardedTcpServer::incomingConnection(qintptr descriptor)
-{
-    auto *socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
-        return;
-    }
-    // Connected before the HTTP server's own handler, so it sees each chunk first. The HTTP server
-    // reads everything that arrives, so bytesAvailable() is what came since the last read.
-    auto pending = std::make_shared<qint64>(0);
-    connect(socket, &QTcpSocket::bytesWritten, socket, [pending] { *pending = 0; });
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
-        *pending += socket->bytesAvailable();
-        if (*pending <= m_limit)
-            return;
-        qCWarning(lcServer).noquote()
-            << clientAddress(socket->peerAddress()) << "request refused: body larger than 1 MiB";
-        // Take the connection away from the HTTP parser, answer, and throw away whatever else the
-        // client sends until it hangs up (or for a few seconds), so it can read the answer
-        // instead of meeting a reset.
-        disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-        socket->readAll();
-        const QByteArray body = R"({"error":"body larger than 1 MiB"})";
-        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: " + kJson +
-                      "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body);
-        QTimer::singleShot(kLingerMs, socket, [socket] { socket->disconnectFromHost(); });
+    m_http.setRefusalLog([](const QHostAddress &peer, const QString &reason, int status) {
+        qCWarning(lcServer).noquote() << clientAddress(peer) << "request refused:" << reason
+                                      << (status ? QString::number(status) : QStringLiteral("(closed)"));
     });
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    addPendingConnection(socket);
-}
-
-HttpFrontend::HttpFrontend(ApiHandler &api, Database &db, QObject *parent)
-    : QAbstractHttpServer(parent), m_api(api), m_db(db)
-{
 }
 
 bool HttpFrontend::listen(const QHostAddress &address, quint16 port, QString &error)
 {
-    auto *server = new GuardedTcpServer(ApiHandler::kMaxBody + kHeaderRoom, this);
-    if (!server->listen(address, port)) {
-        error = server->errorString();
-        delete server;
-        return false;
-    }
-    m_port = server->serverPort();
-    bind(server);
-    return true;
+    return m_http.listen(address, port, error);
 }
 
-bool HttpFrontend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+HttpResponse HttpFrontend::route(const HttpRequest &request)
 {
     QElapsedTimer timer;
     timer.start();
-    const QString client = clientAddress(request.remoteAddress());
-    const QString path = request.url().path();
-    QHttpServerResponder responder = makeResponder(request, socket);
+    const QString client = clientAddress(request.peer);
+    const QByteArray &path = request.path;
+    const bool get = request.method == "GET" || request.method == "HEAD";
     QByteArray what = "-";
-    int status = 200;
-    qsizetype size = 0;
+    HttpResponse response;
 
-    if (path == QLatin1String("/quintorapi.php") &&
-        request.method() == QHttpServerRequest::Method::Post) {
-        const QByteArray body = request.body();
-        what = actionOf(body);
-        const ApiReply reply = m_api.handle(body, client);
-        status = reply.status;
-        size = reply.body.size();
-        responder.write(reply.body, kJson, QHttpServerResponder::StatusCode(status));
-    } else if ((path == QLatin1String("/") || path == QLatin1String("/index.html")) &&
-               request.method() == QHttpServerRequest::Method::Get) {
-        const QByteArray page = KitchenPage::render(
-            m_db.pedidosRecientes(KitchenPage::kOrdersShown), QDateTime::currentDateTime());
-        size = page.size();
-        responder.write(page, {{"Content-Type", kHtml}, {"Cache-Control", "no-store"}},
-                        QHttpServerResponder::StatusCode::Ok);
+    if (path == "/quintorapi.php" && request.method == "POST") {
+        what = actionOf(request.body);
+        response = json(m_api.handle(request.body, client));
+    } else if ((path == "/" || path == "/index.html") && get) {
+        response.contentType = kHtml;
+        response.headers = {{"Cache-Control", "no-store"}};
+        response.body = KitchenPage::render(m_db.pedidosRecientes(KitchenPage::kOrdersShown),
+                                            QDateTime::currentDateTime());
     } else {
-        const bool known = path == QLatin1String("/quintorapi.php") || path == QLatin1String("/");
-        status = known ? 405 : 404;
-        const ApiReply reply = ApiHandler::badRequest(known ? QStringLiteral("method not allowed")
-                                                            : QStringLiteral("not found"));
-        size = reply.body.size();
-        responder.write(reply.body, kJson, QHttpServerResponder::StatusCode(status));
+        const bool known = path == "/quintorapi.php" || path == "/" || path == "/index.html";
+        response = json(ApiHandler::badRequest(known ? QStringLiteral("method not allowed")
+                                                     : QStringLiteral("not found")));
+        response.status = known ? 405 : 404;
     }
-    qCInfo(lcServer).noquote() << client << methodName(request.method()) << path.left(60) << what
-                               << status << size << "bytes" << timer.elapsed() << "ms";
-    return true;
-}
-
-void HttpFrontend::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    makeResponder(request, socket)
-        .write(ApiHandler::badRequest(QStringLiteral("not found")).body, kJson,
-               QHttpServerResponder::StatusCode::NotFound);
+    qCInfo(lcServer).noquote() << client << logText(QString::fromLatin1(request.method), 10)
+                               << logText(QString::fromUtf8(path)) << what << response.status
+                               << response.body.size() << "bytes" << timer.elapsed() << "ms";
+    return response;
 }

@@ -1,6 +1,8 @@
 #include "kitchenpage.h"
 
-#include <cmath>
+#include "menu/ordercheck.h"
+
+#include <algorithm>
 
 namespace KitchenPage {
 namespace {
@@ -34,11 +36,38 @@ tr.extra td.cant { font-weight: 400; padding-left: .6em; }
 .total { display: flex; justify-content: space-between; border-top: 2px dashed #ccc;
          margin-top: 8px; padding-top: 8px; font-size: 20px; font-weight: 700; }
 .vacio { grid-column: 1 / -1; text-align: center; color: #777; font-size: 22px; padding: 60px; }
+.ticket.diferencia { border-top-color: #e07a00; }
+.aviso { background: #fff1d6; color: #7a3e00; border: 2px solid #e07a00; border-radius: 6px;
+         padding: 6px 8px; margin: 4px 0 8px; font-size: 15px; font-weight: 600; }
+.kiosco { display: block; font-size: 12px; color: #b35900; font-weight: 700; }
+.mas { grid-column: 1 / -1; text-align: center; color: #555; font-size: 16px; }
 )css";
 
 QString escape(const QString &text)
 {
     return text.toHtmlEscaped();
+}
+
+QString dinero(qint64 centavos)
+{
+    return OrderCheck::dinero(centavos);
+}
+
+/// The price cell: the menu's price, and under it the kiosk's when the kiosk showed another.
+QString precio(qint64 menu, qint64 kiosco)
+{
+    QString html = QStringLiteral("<td class=\"precio\">%1").arg(dinero(menu));
+    if (kiosco != menu)
+        html += QStringLiteral("<span class=\"kiosco\">kiosco %1</span>").arg(dinero(kiosco));
+    return html + QStringLiteral("</td></tr>\n");
+}
+
+qsizetype renglones(const PedidoCocina &p)
+{
+    qsizetype n = p.lineas.size();
+    for (const auto &l : p.lineas)
+        n += l.extras.size();
+    return n;
 }
 
 QString linea(const LineaCocina &l)
@@ -50,14 +79,14 @@ QString linea(const LineaCocina &l)
             .arg(escape(l.nombre));
     if (!l.salsas.isEmpty())
         html += QStringLiteral("<div class=\"detalle salsas\">%1</div>").arg(escape(l.salsas));
-    html += QStringLiteral("</td><td class=\"precio\">%1</td></tr>\n").arg(dinero(l.precio));
+    html += QStringLiteral("</td>") + precio(l.precio, l.precioKiosco);
     for (const auto &e : l.extras) {
         html += QStringLiteral("<tr class=\"extra\"><td class=\"cant\">+%1</td><td>%2")
                     .arg(e.cantidad)
                     .arg(escape(e.nombre));
         if (!e.salsas.isEmpty())
             html += QStringLiteral("<div class=\"salsas\">%1</div>").arg(escape(e.salsas));
-        html += QStringLiteral("</td><td class=\"precio\">%1</td></tr>\n").arg(dinero(e.precio));
+        html += QStringLiteral("</td>") + precio(e.precio, e.precioKiosco);
     }
     return html;
 }
@@ -68,12 +97,26 @@ QString ticket(const PedidoCocina &p, const QDateTime &now)
     const QString hora =
         p.fecha.toString(hoy ? QStringLiteral("HH:mm") : QStringLiteral("dd/MM HH:mm"));
     const bool nuevo = p.fecha.secsTo(now) < 120;
-    QString html = QStringLiteral("<section class=\"ticket%1\"><div class=\"cabecera\">"
-                                  "<span class=\"numero\">Pedido %2</span><span class=\"hora\">%3"
-                                  "</span></div><div class=\"terminal\">Terminal %4</div><table>\n")
-                       .arg(nuevo ? QStringLiteral(" nuevo") : QString())
+    const bool diferencia = p.total != p.totalKiosco ||
+                            std::any_of(p.lineas.cbegin(), p.lineas.cend(), [](const auto &l) {
+                                return l.precio != l.precioKiosco ||
+                                       std::any_of(l.extras.cbegin(), l.extras.cend(),
+                                                   [](const auto &e) {
+                                                       return e.precio != e.precioKiosco;
+                                                   });
+                            });
+    QString html = QStringLiteral("<section class=\"ticket%1%2\"><div class=\"cabecera\">"
+                                  "<span class=\"numero\">Pedido %3</span><span class=\"hora\">%4"
+                                  "</span></div><div class=\"terminal\">Terminal %5</div>\n")
+                       .arg(nuevo ? QStringLiteral(" nuevo") : QString(),
+                            diferencia ? QStringLiteral(" diferencia") : QString())
                        .arg(p.pedido)
                        .arg(hora, escape(p.cliente));
+    if (diferencia)
+        html += QStringLiteral("<div class=\"aviso\">&#9888; Precio distinto al del kiosco: cobrar "
+                               "%1 (el kiosco mostr&oacute; %2)</div>\n")
+                    .arg(dinero(p.total), dinero(p.totalKiosco));
+    html += QStringLiteral("<table>\n");
     for (const auto &l : p.lineas)
         html += linea(l);
     html += QStringLiteral("</table><div class=\"total\"><span>Total</span><span>%1</span></div>"
@@ -83,18 +126,6 @@ QString ticket(const PedidoCocina &p, const QDateTime &now)
 }
 
 } // namespace
-
-QString dinero(double amount)
-{
-    const bool negativo = amount < 0;
-    const qint64 centavos = std::llround(std::fabs(amount) * 100.0);
-    QString entero = QString::number(centavos / 100);
-    for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
-        entero.insert(i, QLatin1Char(','));
-    return QStringLiteral("%1$%2.%3")
-        .arg(negativo ? QStringLiteral("-") : QString(), entero)
-        .arg(centavos % 100, 2, 10, QLatin1Char('0'));
-}
 
 QByteArray render(const QList<PedidoCocina> &pedidos, const QDateTime &now)
 {
@@ -109,8 +140,20 @@ QByteArray render(const QList<PedidoCocina> &pedidos, const QDateTime &now)
             .arg(QString::fromLatin1(kStyle), now.toString(QStringLiteral("HH:mm:ss")));
     if (pedidos.isEmpty())
         html += QStringLiteral("<p class=\"vacio\">A&uacute;n no hay pedidos.</p>\n");
-    for (const auto &p : pedidos)
+    // The page stays a size a kitchen screen draws at once, however large the orders are.
+    qsizetype shown = 0;
+    qsizetype lineas = 0;
+    for (const auto &p : pedidos) {
+        lineas += renglones(p);
+        if (shown > 0 && lineas > kMaxRenglones)
+            break;
         html += ticket(p, now);
+        ++shown;
+    }
+    if (shown < pedidos.size())
+        html += QStringLiteral("<p class=\"mas\">%1 pedidos anteriores no caben en esta "
+                               "p&aacute;gina.</p>\n")
+                    .arg(pedidos.size() - shown);
     html += QStringLiteral("</main></body></html>\n");
     return html.toUtf8();
 }

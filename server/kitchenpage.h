@@ -12,11 +12,10 @@ namespace KitchenPage {
 
 inline constexpr int kRefreshSeconds = 5;
 inline constexpr int kOrdersShown = 60;
+/// Most order lines and extras on one page: older orders beyond them are only counted.
+inline constexpr qsizetype kMaxRenglones = 1500;
 
 /// The page for these orders (newest first), drawn at `now`.
 [[nodiscard]] QByteArray render(const QList<PedidoCocina> &pedidos, const QDateTime &now);
-
-/// An amount as the kiosk shows it: "$1,234.50".
-[[nodiscard]] QString dinero(double amount);
 
 } // namespace KitchenPage

@@ -53,14 +53,10 @@ bool isSeparator(QChar c)
            c == QLatin1Char(';') || c == QLatin1Char('-');
 }
 
-/// An article code: not empty, without separators or blanks around it.
 bool parseCodigo(QStringView text, QString &value)
 {
-    if (text.isEmpty() || text.trimmed().size() != text.size())
+    if (!codigoValido(text))
         return false;
-    for (QChar c : text)
-        if (isSeparator(c) || c.category() == QChar::Other_Control)
-            return false;
     value = text.toString();
     return true;
 }
@@ -117,6 +113,20 @@ bool parseExtras(QStringView field, QList<Extra> &extras, Parse parse)
 }
 
 } // namespace
+
+bool codigoValido(QStringView text)
+{
+    if (text.isEmpty() || text.size() > kMaxCodigo || text.trimmed().size() != text.size())
+        return false;
+    for (QChar c : text) {
+        const auto category = c.category();
+        if (isSeparator(c) || category == QChar::Other_Control ||
+            category == QChar::Other_Format || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return false;
+    }
+    return true;
+}
 
 bool parseSalsas(QStringView field, QList<qint64> &salsas)
 {

@@ -17,6 +17,14 @@ namespace OrderText {
 /// The character that ends every line of the text.
 inline constexpr QChar kLineEnd = QChar(0x00C7); // Ç
 
+/// The longest article code accepted.
+inline constexpr qsizetype kMaxCodigo = 64;
+
+/// An article code that can be written in the order text and read back: 1 to kMaxCodigo
+/// characters, no blanks around it, none of the text's separators, no control or
+/// direction-changing characters. The same rule refuses such codes when a menu is loaded.
+[[nodiscard]] bool codigoValido(QStringView text);
+
 /// An extra of a line in the final form.
 struct ExtraFinal {
     QString articulo;

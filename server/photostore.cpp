@@ -76,7 +76,8 @@ int PhotoStore::dibujaFaltantes(const SampleMenu::Menu &menu, QString &error)
 
 QList<PhotoList::FotoServidor> PhotoStore::fotos(Tipo tipo)
 {
-    QList<PhotoList::FotoServidor> out;
+    QList<QFileInfo> usables;
+    QList<QPair<QString, QString>> archivos;
     const QFileInfoList files =
         QDir(carpeta(tipo)).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo &info : files) {
@@ -85,11 +86,16 @@ QList<PhotoList::FotoServidor> PhotoStore::fotos(Tipo tipo)
         if (!kExtensiones.contains(extension.toLower()) || nombre.isEmpty() ||
             nombre.contains(QLatin1Char('.')))
             continue; // the kiosks name photos by the part before the first "."
-        const auto id = m_db.registraFoto(tipoTexto(tipo), nombre, extension);
-        if (!id)
-            continue;
-        out.append({*id, nombre, extension, info.lastModified().toLocalTime().date()});
+        usables.append(info);
+        archivos.append({nombre, extension});
     }
+    QList<PhotoList::FotoServidor> out;
+    const auto ids = m_db.registraFotos(tipoTexto(tipo), archivos);
+    if (!ids)
+        return out;
+    for (qsizetype i = 0; i < usables.size(); ++i)
+        out.append({ids->at(i), archivos[i].first, archivos[i].second,
+                    usables[i].lastModified().toLocalTime().date()});
     return out;
 }
 

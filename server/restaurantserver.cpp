@@ -36,7 +36,7 @@ bool RestaurantServer::start(const ServerOptions &options, QString &error)
                                    << QDir::toNativeSeparators(dir + QStringLiteral("/fotos"));
     }
     m_api = std::make_unique<ApiHandler>(m_db, *m_photos);
-    m_http = std::make_unique<HttpFrontend>(*m_api, m_db);
+    m_http = std::make_unique<HttpFrontend>(*m_api, m_db, options.limits);
     if (!m_http->listen(options.listen, options.port, error)) {
         error = QStringLiteral("cannot listen on %1:%2: %3")
                     .arg(options.listen.toString())

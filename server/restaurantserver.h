@@ -15,6 +15,7 @@ struct ServerOptions {
     QHostAddress listen = QHostAddress::LocalHost;
     quint16 port = 8080;
     QString dataDir; ///< database and photos
+    HttpLimits limits; ///< what each client may take of the server
 };
 
 /// The whole reference server: opens (or creates, with the sample menu and its photos) the

@@ -68,4 +68,17 @@ struct ServerFixture {
     }
 
     static Json parse(const ApiReply &reply) { return Json::parse(reply.body.toStdString()); }
+
+    /// The server started again on the same data folder.
+    static void reopen(ServerFixture &f)
+    {
+        f.api.reset();
+        f.photos.reset();
+        f.db.close();
+        QString error;
+        if (!f.db.open(f.databaseFile(), error))
+            qFatal("fixture: %s", qPrintable(error));
+        f.photos = std::make_unique<PhotoStore>(f.db, photoDir());
+        f.api = std::make_unique<ApiHandler>(f.db, *f.photos);
+    }
 };

@@ -2,13 +2,17 @@
 // decide what is stored.
 #include "serverfixture.h"
 
+#include "kitchenpage.h"
 #include "photolist.h"
 
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace {
 
@@ -56,6 +60,15 @@ private slots:
     void progressIsKeptPerClient();
     void badInputIsRefusedAndChangesNothing_data();
     void badInputIsRefusedAndChangesNothing();
+    void ordersArePricedAndCheckedByTheMenu_data();
+    void ordersArePricedAndCheckedByTheMenu();
+    void progressIsCheckedByTheMenu_data();
+    void progressIsCheckedByTheMenu();
+    void retriedOrderIsStoredOnce();
+    void unorderableMenuIsRefused_data();
+    void unorderableMenuIsRefused();
+    void photoComparisonWritesNothingWhenNothingChanged();
+    void databaseIsReadableByItsOwnerOnly();
 };
 
 void TestServerActions::connectionTestAnswersAnEmptyBody()
@@ -292,6 +305,8 @@ void TestServerActions::guardaComandaNumbersAndStoresTheOrder()
     QCOMPARE(first.status, 200);
     QCOMPARE(first.body, QByteArray(R"({"pedido":"1"})"));
     QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("otra.sqlite"))));
+    // The next customer at the same terminal orders the same thing: a new order.
+    QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", "")).status, 200);
     QVERIFY(ServerFixture::parse(f.send(body))["pedido"] == "2");
 
     const QList<PedidoCocina> pedidos = f.db.pedidosRecientes(10);
@@ -299,7 +314,8 @@ void TestServerActions::guardaComandaNumbersAndStoresTheOrder()
     QCOMPARE(pedidos[0].pedido, qint64(2)); // newest first
     const PedidoCocina &p = pedidos[1];
     QCOMPARE(p.cliente, QStringLiteral("10.0.0.7"));
-    QCOMPARE(p.total, 52.5 + 15.0 + 2 * 10.0 + 3 * 42.0 + 32.0);
+    QCOMPARE(p.total, qint64(5250 + 1500 + 2 * 1000 + 3 * 4200 + 3200));
+    QCOMPARE(p.totalKiosco, p.total);
     QCOMPARE(p.lineas.size(), 3);
     QCOMPARE(p.lineas[0].nombre, QStringLiteral("Tacos Campechanos"));
     QCOMPARE(p.lineas[0].salsas, QStringLiteral("Salsa Verde \u00D72, Habanero, Xnipec"));
@@ -308,7 +324,7 @@ void TestServerActions::guardaComandaNumbersAndStoresTheOrder()
     QCOMPARE(p.lineas[0].extras[1].cantidad, qint64(2));
     QCOMPARE(p.lineas[0].extras[1].salsas, QStringLiteral("Salsa Verde, Salsa de Aguacate"));
     QCOMPARE(p.lineas[1].cantidad, qint64(3));
-    QCOMPARE(p.lineas[1].precio, 42.0);
+    QCOMPARE(p.lineas[1].precio, qint64(4200));
     QCOMPARE(p.lineas[2].nombre, QStringLiteral("Limonada Natural"));
     QVERIFY(p.lineas[2].salsas.isEmpty());
 }
@@ -317,15 +333,25 @@ void TestServerActions::orderNumbersNeverRepeatAcrossRestarts()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("db.sqlite"));
-    const QList<OrderText::LineaFinal> linea = {{QStringLiteral("LIMONADA"), 1, 32.0, {}, {}}};
+    OrderCheck::Comanda linea;
+    linea.lineas = {{QStringLiteral("LIMONADA"), QStringLiteral("Limonada Natural"), 1, 3200, 3200,
+                     {}, {}}};
+    linea.total = linea.totalKiosco = 3200;
     const QString detalles = QStringLiteral("LIMONADA|1|32.0||\u00C7");
-    const QString cliente = QStringLiteral("10.0.0.7");
+    // Each from another terminal, so none is taken for a retry of the one before.
+    int terminal = 0;
+    const auto guarda = [&](Database &db) {
+        QString error;
+        const auto guardada = db.guardaComanda(
+            linea, detalles, QStringLiteral("10.0.0.%1").arg(++terminal), {}, error);
+        return guardada ? guardada->pedido : -1;
+    };
     QString error;
     {
         Database db;
         QVERIFY(db.open(file, error));
-        QCOMPARE(db.guardaComanda(linea, detalles, cliente, {}, error).value_or(-1), qint64(1));
-        QCOMPARE(db.guardaComanda(linea, detalles, cliente, {}, error).value_or(-1), qint64(2));
+        QCOMPARE(guarda(db), qint64(1));
+        QCOMPARE(guarda(db), qint64(2));
     }
     {
         // Even with the newest order deleted by hand, its number is not handed out again.
@@ -341,12 +367,12 @@ void TestServerActions::orderNumbersNeverRepeatAcrossRestarts()
     {
         Database db;
         QVERIFY(db.open(file, error));
-        QCOMPARE(db.guardaComanda(linea, detalles, cliente, {}, error).value_or(-1), qint64(3));
+        QCOMPARE(guarda(db), qint64(3));
     }
     {
         Database db;
         QVERIFY(db.open(file, error));
-        QCOMPARE(db.guardaComanda(linea, detalles, cliente, {}, error).value_or(-1), qint64(4));
+        QCOMPARE(guarda(db), qint64(4));
         QCOMPARE(db.cuentaPedidos(), qint64(3));
     }
 }
@@ -359,17 +385,17 @@ void TestServerActions::progressIsKeptPerClient()
     const auto guarda = [&](const char *text, const QString &client) {
         return f.send(ServerFixture::request("guarda_proceso", "detalles", text), client);
     };
-    const ApiReply saved = guarda("12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç", a);
+    const ApiReply saved = guarda("601|2||Ç101|1|4,5,|901-1-11,;Ç", a);
     QCOMPARE(saved.status, 200);
     QVERIFY(!saved.body.isEmpty());
-    QCOMPARE(guarda("12|1||Ç", a).status, 200); // the latest text replaces the earlier one
-    QCOMPARE(guarda("", b).status, 200);        // an order without lines yet
-    QCOMPARE(f.db.proceso(a).value_or(QStringLiteral("<none>")), QStringLiteral("12|1||Ç"));
+    QCOMPARE(guarda("601|1||Ç", a).status, 200); // the latest text replaces the earlier one
+    QCOMPARE(guarda("", b).status, 200);         // an order without lines yet
+    QCOMPARE(f.db.proceso(a).value_or(QStringLiteral("<none>")), QStringLiteral("601|1||Ç"));
     QCOMPARE(f.db.proceso(b).value_or(QStringLiteral("<none>")), QStringLiteral(""));
 
     QCOMPARE(f.send(ServerFixture::request("elimina_proceso"), b).status, 200);
     QVERIFY(!f.db.proceso(b));
-    QCOMPARE(f.db.proceso(a).value_or(QStringLiteral("<none>")), QStringLiteral("12|1||Ç"));
+    QCOMPARE(f.db.proceso(a).value_or(QStringLiteral("<none>")), QStringLiteral("601|1||Ç"));
 
     // Storing the finished order drops the client's order in progress.
     QCOMPARE(f.send(ServerFixture::request("guarda_comanda", "detalles", "LIMONADA|1|32.0||Ç"), a)
@@ -438,7 +464,7 @@ void TestServerActions::badInputIsRefusedAndChangesNothing()
 {
     QFETCH(QByteArray, body);
     ServerFixture f;
-    QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", "12|1||Ç")).status, 200);
+    QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", "601|1||Ç")).status, 200);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^10.0.0.7 request refused: ")));
     const ApiReply reply = f.api->handle(body, QStringLiteral("10.0.0.7"));
@@ -448,7 +474,255 @@ void TestServerActions::badInputIsRefusedAndChangesNothing()
     QVERIFY(reply.body.size() < 200);
     QCOMPARE(f.db.cuentaPedidos(), qint64(0));
     QCOMPARE(f.db.proceso(QStringLiteral("10.0.0.7")).value_or(QString()),
-             QStringLiteral("12|1||Ç"));
+             QStringLiteral("601|1||Ç"));
+}
+
+void TestServerActions::ordersArePricedAndCheckedByTheMenu_data()
+{
+    QTest::addColumn<QString>("detalles");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("total");       // cents, at the menu's prices
+    QTest::addColumn<qint64>("totalKiosco"); // cents, as the kiosk priced it
+    QTest::addColumn<QString>("marca");      // the price cell the kitchen sees, or the refusal
+
+    const auto ok = [](const char *name, const char *text, qint64 total, qint64 kiosco,
+                       const char *marca = "") {
+        QTest::newRow(name) << QString::fromUtf8(text) << 200 << total << kiosco
+                            << QString::fromUtf8(marca);
+    };
+    const auto refused = [](const char *name, const QString &text, const char *why) {
+        QTest::newRow(name) << text << 400 << qint64(0) << qint64(0) << QString::fromUtf8(why);
+    };
+    ok("menu prices", "TACOS_PASTOR|2|45.0||ÇTACOS_PASTOR|1|45.0|4,4,|SALSA_EXTRA-2-10.0-5,11,;"
+                      "QUESO_EXTRA-2-15.0-;Ç",
+       2 * 4500 + 4500 + 2000 + 3000, 2 * 4500 + 4500 + 2000 + 3000);
+    ok("dish under-priced", "TACOS_PASTOR|1|0.01|4,4,|Ç", 4500, 1, "kiosco $0.01");
+    ok("dish over-priced", "LIMONADA|3|40.0||Ç", 3 * 3200, 3 * 4000, "kiosco $40.00");
+    ok("extra at zero", "TACOS_PASTOR|1|45.0|4,4,|SALSA_EXTRA-2-0.0-4,4,;Ç", 6500, 4500,
+       "kiosco $0.00");
+    ok("dish without sauces or extras", "TORTA_JAMON|1|62.0||Ç", 6200, 6200);
+
+    refused("unknown dish", QStringLiteral("TACOS_FANTASMA|1|45.0||Ç"), "unknown dish");
+    refused("dish code with a direction override",
+            QStringLiteral("TACOS_PASTOR\u202E|1|45.0|4,4,|Ç"), "bad article code");
+    refused("unknown sauce", QStringLiteral("TACOS_POLLO|1|42.0|999999999999999,|Ç"),
+            "unknown sauce");
+    refused("more sauce portions than the dish takes", QStringLiteral("TACOS_POLLO|1|42.0|4,4,|Ç"),
+            "2 sauce portions where at most 1");
+    refused("sauces on a dish without sauces", QStringLiteral("LIMONADA|1|32.0|4,|Ç"),
+            "1 sauce portions where at most 0");
+    refused("unknown extra", QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|PAPAS_EXTRA-1-1.0-;Ç"),
+            "unknown extra");
+    refused("extra not offered with the dish",
+            QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|AGUACATE_EXTRA-1-20.0-;Ç"), "not offered");
+    refused("extra over its limit", QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|QUESO_EXTRA-3-15.0-;Ç"),
+            "at most 2 are allowed");
+    refused("extra over its limit in two entries",
+            QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|QUESO_EXTRA-2-15.0-;QUESO_EXTRA-1-15.0-;Ç"),
+            "at most 2 are allowed");
+    refused("99,999 sauce extras at 0.0",
+            QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|SALSA_EXTRA-99999-0.0-;Ç"),
+            "at most 2 are allowed");
+    refused("more sauce-extra sauces than units",
+            QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|SALSA_EXTRA-1-10.0-4,5,;Ç"),
+            "2 sauce portions where at most 1");
+    refused("sauces on an extra that is not a sauce",
+            QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|QUESO_EXTRA-1-15.0-4,;Ç"),
+            "1 sauce portions where at most 0");
+    refused("quantity over 999", QStringLiteral("LIMONADA|1000|32.0||Ç"), "quantity 1000");
+    refused("price beyond any menu", QStringLiteral("LIMONADA|1|99999999.0||Ç"), "bad price");
+    refused("too many lines", QStringLiteral("LIMONADA|1|32.0||Ç").repeated(201),
+            "201 lines where at most 200");
+}
+
+void TestServerActions::ordersArePricedAndCheckedByTheMenu()
+{
+    QFETCH(QString, detalles);
+    QFETCH(int, status);
+    QFETCH(qint64, total);
+    QFETCH(qint64, totalKiosco);
+    QFETCH(QString, marca);
+    ServerFixture f;
+    if (status != 200)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("request refused")));
+    else if (total != totalKiosco)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the menu's")));
+    const ApiReply reply =
+        f.send(ServerFixture::request("guarda_comanda", "detalles", detalles.toStdString()));
+    QCOMPARE(reply.status, status);
+    const QList<PedidoCocina> pedidos = f.db.pedidosRecientes(5);
+    if (status != 200) {
+        QVERIFY2(reply.body.contains(marca.toUtf8()), reply.body.constData());
+        QVERIFY(pedidos.isEmpty());
+        return;
+    }
+    QCOMPARE(pedidos.size(), 1);
+    QCOMPARE(pedidos[0].total, total);
+    QCOMPARE(pedidos[0].totalKiosco, totalKiosco);
+    // The kitchen sees the menu's amounts, and the kiosk's beside them where they differ.
+    const QString page = QString::fromUtf8(KitchenPage::render(pedidos, QDateTime::currentDateTime()));
+    QVERIFY(page.contains(OrderCheck::dinero(total)));
+    QCOMPARE(page.contains(QStringLiteral("Precio distinto al del kiosco")), !marca.isEmpty());
+    if (!marca.isEmpty())
+        QVERIFY2(page.contains(marca), qPrintable(marca));
+}
+
+void TestServerActions::progressIsCheckedByTheMenu_data()
+{
+    QTest::addColumn<QString>("detalles");
+    QTest::addColumn<int>("status");
+    QTest::newRow("committed lines and the line being composed")
+        << QStringLiteral("601|2||Ç101|1|4,4,|901-2-5,11,;902-2-;Ç") << 200;
+    QTest::newRow("composed line with its sauces still being chosen")
+        << QStringLiteral("106|1|4,|Ç") << 200;
+    QTest::newRow("unknown dish key") << QStringLiteral("12|1||Ç") << 400;
+    QTest::newRow("unknown sauce") << QStringLiteral("105|1|999,|Ç") << 400;
+    QTest::newRow("too many portions") << QStringLiteral("105|1|4,4,|Ç") << 400;
+    QTest::newRow("extra not offered") << QStringLiteral("101|1|4,4,|903-1-;Ç") << 400;
+    QTest::newRow("extra over its limit") << QStringLiteral("101|1|4,4,|902-3-;Ç") << 400;
+    QTest::newRow("quantity over 999") << QStringLiteral("601|1000||Ç") << 400;
+}
+
+void TestServerActions::progressIsCheckedByTheMenu()
+{
+    QFETCH(QString, detalles);
+    QFETCH(int, status);
+    ServerFixture f;
+    if (status != 200)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("request refused")));
+    QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", detalles.toStdString()))
+                 .status,
+             status);
+    QCOMPARE(f.db.proceso(QStringLiteral("10.0.0.7")).has_value(), status == 200);
+}
+
+void TestServerActions::retriedOrderIsStoredOnce()
+{
+    ServerFixture f;
+    const char *orden = "LIMONADA|1|32.0||ÇTACOS_POLLO|1|42.0|5,|Ç";
+    const auto comanda = [&](const char *text, const QString &cliente) {
+        return QString::fromStdString(ServerFixture::parse(
+            f.send(ServerFixture::request("guarda_comanda", "detalles", text), cliente))["pedido"]
+                                          .get<std::string>());
+    };
+    const auto proceso = [&](const char *text, const QString &cliente) {
+        QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", text), cliente).status,
+                 200);
+    };
+    const QString a = QStringLiteral("10.0.0.7");
+    const QString b = QStringLiteral("10.0.0.8");
+
+    // A customer's order, its answer lost, and "Reintentar": one order, the same number.
+    proceso("", a);
+    proceso("604|1||Ç105|1|5,|Ç", a);
+    QCOMPARE(comanda(orden, a), QStringLiteral("1"));
+    QCOMPARE(comanda(orden, a), QStringLiteral("1"));
+    QCOMPARE(f.db.cuentaPedidos(), qint64(1));
+
+    // Another terminal with the same order is another customer.
+    proceso("", b);
+    QCOMPARE(comanda(orden, b), QStringLiteral("2"));
+
+    // The next customer at the first terminal orders the same thing: their order is preceded by
+    // its mirroring, so it is a new order.
+    proceso("", a);
+    proceso("604|1||Ç105|1|5,|Ç", a);
+    QCOMPARE(comanda(orden, a), QStringLiteral("3"));
+    // A cancelled order in between also ends the retry window.
+    QCOMPARE(f.send(ServerFixture::request("elimina_proceso"), a).status, 200);
+    QCOMPARE(comanda(orden, a), QStringLiteral("4"));
+    // A different text from the same terminal is never a retry.
+    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("5"));
+    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("5"));
+
+    // The window survives a restart of the server, and closes after a few minutes.
+    ServerFixture::reopen(f);
+    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("5"));
+    QSqlQuery atras(QSqlDatabase::database(f.db.connectionName()));
+    QVERIFY(atras.exec(QStringLiteral("UPDATE ultimas_comandas SET fecha = '%1'")
+                           .arg(QDateTime::currentDateTimeUtc()
+                                    .addSecs(-Database::kVentanaReintentoSegundos - 5)
+                                    .toString(Qt::ISODateWithMs))));
+    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("6"));
+    QCOMPARE(f.db.cuentaPedidos(), qint64(6));
+}
+
+void TestServerActions::unorderableMenuIsRefused_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<double>("precio");
+    for (const char *separador : {"|", "-", ",", ";", "\u00C7"})
+        QTest::newRow(qPrintable(QStringLiteral("separator %1").arg(QString::fromUtf8(separador))))
+            << QStringLiteral("TACO%1PASTOR").arg(QString::fromUtf8(separador)) << 45.0;
+    QTest::newRow("control character") << QStringLiteral("TACO\u0007") << 45.0;
+    QTest::newRow("direction override") << QStringLiteral("TACO\u202E") << 45.0;
+    QTest::newRow("negative price") << QStringLiteral("TACO") << -1.0;
+    QTest::newRow("price not a number") << QStringLiteral("TACO") << std::nan("");
+    QTest::newRow("infinite price") << QStringLiteral("TACO") << HUGE_VAL;
+}
+
+void TestServerActions::unorderableMenuIsRefused()
+{
+    QFETCH(QString, codigo);
+    QFETCH(double, precio);
+    SampleMenu::Menu menu = SampleMenu::menu();
+    menu.articulos[3].articulo = codigo;
+    menu.articulos[3].precio = precio;
+    QTemporaryDir dir;
+    Database db;
+    QString error;
+    QVERIFY(db.open(dir.filePath(QStringLiteral("db.sqlite")), error));
+    QVERIFY(!db.cargaMenu(menu, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(db.catalogoVacio());
+}
+
+void TestServerActions::photoComparisonWritesNothingWhenNothingChanged()
+{
+    ServerFixture f;
+    const auto compara = [&] {
+        return f.send(ServerFixture::request("compara_imagenes_articulos", "archivos", "")).status;
+    };
+    const auto maximo = [&] {
+        QSqlQuery q(QSqlDatabase::database(f.db.connectionName()));
+        q.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'fotos'"));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const QString wal = f.databaseFile() + QStringLiteral("-wal");
+    QCOMPARE(compara(), 200);
+    const qint64 ids = maximo();
+    const qint64 walSize = QFileInfo(wal).size();
+    QVERIFY(ids > 0);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(compara(), 200);
+    QCOMPARE(maximo(), ids);                   // no id handed out for nothing
+    QCOMPARE(QFileInfo(wal).size(), walSize);  // nothing written, nothing synced
+}
+
+void TestServerActions::databaseIsReadableByItsOwnerOnly()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file modes are a Unix matter");
+#endif
+    ServerFixture f;
+    QCOMPARE(f.send(ServerFixture::request("guarda_comanda", "detalles", "LIMONADA|1|32.0||Ç")).status,
+             200);
+    constexpr auto kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString file = f.databaseFile() + suffix;
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 kOwner);
+    }
+    // A database left readable by an earlier version is closed up when it is opened.
+    f.db.close();
+    QVERIFY(QFile::setPermissions(f.databaseFile(), kOwner | QFileDevice::ReadGroup |
+                                                         QFileDevice::ReadOther));
+    QString error;
+    QVERIFY(f.db.open(f.databaseFile(), error));
+    QCOMPARE(QFile::permissions(f.databaseFile()) &
+                 ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             kOwner);
 }
 
 QTEST_GUILESS_MAIN(TestServerActions)

@@ -136,13 +136,9 @@ void TestServerHttp::bodySizeLimit()
     QFETCH(int, size);
     QFETCH(int, status);
     const qint64 before = m_server.database().cuentaPedidos();
-    // A well-formed order in progress of many lines, padded to the size with blanks that JSON
-    // allows between members.
-    QByteArray body = R"({"db_host":"X","action":"guarda_proceso","detalles":")";
-    const QByteArray line = "12|1||\xC3\x87";
-    while (body.size() + line.size() + 2 < size - 16)
-        body += line;
-    body += "\"";
+    // A well-formed order in progress, padded to the size with blanks that JSON allows between
+    // members.
+    QByteArray body = "{\"db_host\":\"X\",\"action\":\"guarda_proceso\",\"detalles\":\"601|1||\xC3\x87\"";
     body += QByteArray(size - body.size() - 1, ' ');
     body += "}";
     QCOMPARE(body.size(), size);

@@ -1,0 +1,557 @@
+#include "httpserver.h"
+
+#include "serverlog.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+struct HttpServer::Connection {
+    enum class Phase {
+        Idle,      ///< waiting for the first byte of a request
+        Head,      ///< reading the request line and headers
+        Body,      ///< reading a body of known length
+        Writing,   ///< the answer is on its way; later requests wait
+        Lingering, ///< refused: reading and discarding until the client hangs up
+        Closing,   ///< closed on our side, waiting for the last bytes to leave
+    };
+
+    QTcpSocket *socket = nullptr;
+    QHostAddress peer;
+    QString clientKey;
+    Phase phase = Phase::Idle;
+    qint64 deadline = 0; ///< on the server's clock, for the phase the connection is in
+    QByteArray buffer;
+    HttpRequest request;
+    qint64 contentLength = 0;
+    bool keepAlive = false;
+    bool dead = false;
+};
+
+namespace {
+
+constexpr int kSweepMs = 250;
+constexpr int kReadBuffer = 64 * 1024;
+constexpr int kAcceptRetryMs = 250;
+constexpr int kEvictLogMs = 10000;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 417: return "Expectation Failed";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Status";
+    }
+}
+
+bool isTokenChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool isToken(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text)
+        if (!isTokenChar(c))
+            return false;
+    return true;
+}
+
+/// No control characters but the tab: a bare CR or a NUL in a header is an attack, not a typo.
+bool isFieldValue(QByteArrayView text)
+{
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool isTarget(QByteArrayView text)
+{
+    if (!text.startsWith('/'))
+        return false;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+QByteArray sizeText(qint64 bytes)
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (bytes % kMiB == 0)
+        return QByteArray::number(bytes / kMiB) + " MiB";
+    if (bytes % 1024 == 0)
+        return QByteArray::number(bytes / 1024) + " KiB";
+    return QByteArray::number(bytes) + " bytes";
+}
+
+QByteArray jsonError(const QString &reason)
+{
+    QByteArray escaped;
+    for (char c : reason.toUtf8()) {
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return "{\"error\":\"" + escaped + "\"}";
+}
+
+QByteArray serialise(const HttpResponse &r, bool keepAlive, bool headOnly)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) +
+                     "\r\n";
+    if (!r.contentType.isEmpty())
+        out += "Content-Type: " + r.contentType + "\r\n";
+    for (const auto &h : r.headers)
+        out += h.first + ": " + h.second + "\r\n";
+    out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    if (!headOnly)
+        out += r.body;
+    return out;
+}
+
+int descriptorRoom(int wanted)
+{
+#ifdef Q_OS_UNIX
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+        // Room is left for the database, the photos being read and the log.
+        const qint64 room = qint64(rl.rlim_cur) - 64;
+        return int(std::clamp<qint64>(room, 8, wanted));
+    }
+#endif
+    return wanted;
+}
+
+} // namespace
+
+HttpServer::HttpServer(Handler handler, HttpLimits limits, QObject *parent)
+    : QObject(parent), m_handler(std::move(handler)), m_limits(limits)
+{
+    m_limits.maxConnections = descriptorRoom(m_limits.maxConnections);
+    m_clock.start();
+    m_sweep.setInterval(kSweepMs);
+    connect(&m_sweep, &QTimer::timeout, this, &HttpServer::sweep);
+}
+
+HttpServer::~HttpServer()
+{
+    for (const auto &c : m_connections)
+        c->socket->disconnect(this);
+}
+
+bool HttpServer::listen(const QHostAddress &address, quint16 port, QString &error)
+{
+    auto *server = new QTcpServer(this);
+    server->setListenBacklogSize(128);
+    if (!server->listen(address, port)) {
+        error = server->errorString();
+        delete server;
+        return false;
+    }
+    m_server = server;
+    connect(server, &QTcpServer::newConnection, this, &HttpServer::acceptPending);
+    connect(server, &QTcpServer::acceptError, this, &HttpServer::onAcceptError);
+    m_sweep.start();
+    return true;
+}
+
+quint16 HttpServer::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+void HttpServer::acceptPending()
+{
+    while (m_server->hasPendingConnections())
+        adopt(m_server->nextPendingConnection());
+}
+
+void HttpServer::adopt(QTcpSocket *socket)
+{
+    if (m_acceptTrouble) {
+        m_acceptTrouble = false;
+        qCInfo(lcServer).noquote() << "accepting connections again";
+    }
+    const QString key = clientAddress(socket->peerAddress());
+    // The newcomer always gets in: a kiosk must not be locked out by a crowd of connections
+    // that somebody else holds open, so the oldest one makes room.
+    if (m_perClient.value(key) >= m_limits.maxPerClient)
+        evictOldest(key);
+    if (m_live >= m_limits.maxConnections)
+        evictOldest(QString());
+
+    auto owned = std::make_unique<Connection>();
+    Connection *c = owned.get();
+    c->socket = socket;
+    c->peer = socket->peerAddress();
+    c->clientKey = key;
+    c->deadline = m_clock.elapsed() + m_limits.idleMs;
+    socket->setReadBufferSize(kReadBuffer);
+    connect(socket, &QTcpSocket::readyRead, this, [this, c] { readFrom(*c); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, c] { written(*c); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, c] { forget(*c); });
+    m_connections.push_back(std::move(owned));
+    ++m_live;
+    ++m_perClient[key];
+    if (socket->bytesAvailable() > 0)
+        readFrom(*c);
+}
+
+void HttpServer::onAcceptError()
+{
+    // Qt has stopped accepting. Usually the process is out of descriptors: give some back by
+    // closing the oldest connections, and accept again shortly, so nothing spins.
+    if (!m_acceptTrouble) {
+        m_acceptTrouble = true;
+        qCWarning(lcServer).noquote()
+            << "cannot accept connections:" << m_server->errorString()
+            << "- closing the oldest connections and trying again";
+    }
+    for (int i = 0; i < 8 && m_live > 0; ++i)
+        evictOldest(QString());
+    QTimer::singleShot(kAcceptRetryMs, this, [this] {
+        if (m_server)
+            m_server->resumeAccepting();
+    });
+}
+
+void HttpServer::readFrom(Connection &c)
+{
+    if (c.dead)
+        return;
+    if (c.phase == Connection::Phase::Lingering || c.phase == Connection::Phase::Closing) {
+        c.socket->readAll();
+        return;
+    }
+    // While an answer is on its way the next request stays in the socket's bounded buffer, so a
+    // client that sends without reading is slowed down instead of filling the memory.
+    if (c.phase == Connection::Phase::Writing)
+        return;
+    c.buffer += c.socket->readAll();
+    process(c);
+}
+
+void HttpServer::process(Connection &c)
+{
+    using Phase = Connection::Phase;
+    while (!c.dead) {
+        if (c.phase == Phase::Idle) {
+            // Blank lines between requests are allowed and ignored.
+            qsizetype skip = 0;
+            while (skip < c.buffer.size() && (c.buffer[skip] == '\r' || c.buffer[skip] == '\n'))
+                ++skip;
+            c.buffer.remove(0, skip);
+            if (c.buffer.isEmpty())
+                return;
+            c.phase = Phase::Head;
+            c.deadline = m_clock.elapsed() + m_limits.requestMs;
+        }
+        if (c.phase == Phase::Head && !parseHead(c))
+            return;
+        if (c.phase != Phase::Body || c.buffer.size() < c.contentLength)
+            return;
+        c.request.body = c.buffer.left(c.contentLength);
+        c.buffer.remove(0, c.contentLength);
+        c.request.peer = c.peer;
+        const HttpResponse response = m_handler(c.request);
+        const bool headOnly = c.request.method == "HEAD";
+        c.request = HttpRequest();
+        send(c, response, c.keepAlive, headOnly);
+        if (c.phase != Phase::Idle)
+            return;
+    }
+}
+
+bool HttpServer::parseHead(Connection &c)
+{
+    qsizetype end = c.buffer.indexOf("\r\n\r\n");
+    qsizetype separator = 4;
+    const qsizetype bare = c.buffer.indexOf("\n\n");
+    if (bare >= 0 && (end < 0 || bare < end)) {
+        end = bare;
+        separator = 2;
+    }
+    if (end < 0 || end > m_limits.maxHead) {
+        if (end >= 0 || c.buffer.size() > m_limits.maxHead)
+            refuse(c, 431, QStringLiteral("request head larger than %1")
+                               .arg(QString::fromLatin1(sizeText(m_limits.maxHead))));
+        return false;
+    }
+    const QByteArray head = c.buffer.left(end);
+    c.buffer.remove(0, end + separator);
+
+    QList<QByteArray> lines = head.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    const QList<QByteArray> parts = lines.first().split(' ');
+    if (parts.size() != 3 || parts[0].size() > 16 || !isToken(parts[0]) || !isTarget(parts[1])) {
+        refuse(c, 400, QStringLiteral("malformed request line"));
+        return false;
+    }
+    if (parts[2] != "HTTP/1.1" && parts[2] != "HTTP/1.0") {
+        refuse(c, 505, QStringLiteral("HTTP version not supported"));
+        return false;
+    }
+    if (lines.size() - 1 > m_limits.maxHeaders) {
+        refuse(c, 431, QStringLiteral("more than %1 headers").arg(m_limits.maxHeaders));
+        return false;
+    }
+    HttpRequest &r = c.request;
+    r = HttpRequest();
+    r.method = parts[0];
+    const qsizetype question = parts[1].indexOf('?');
+    r.path = question < 0 ? parts[1] : parts[1].left(question);
+    r.query = question < 0 ? QByteArray() : parts[1].mid(question + 1);
+    r.version = parts[2];
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)) ||
+            !isFieldValue(QByteArrayView(line).sliced(colon + 1))) {
+            refuse(c, 400, QStringLiteral("malformed header"));
+            return false;
+        }
+        r.headers.append({line.left(colon).toLower(), line.mid(colon + 1).trimmed()});
+    }
+
+    if (!r.header("transfer-encoding").isNull()) {
+        refuse(c, 501, QStringLiteral("request bodies must have a Content-Length"));
+        return false;
+    }
+    c.contentLength = 0;
+    QByteArray length;
+    for (const auto &h : r.headers) {
+        if (h.first != "content-length")
+            continue;
+        bool digits = !h.second.isEmpty() && h.second.size() <= 15;
+        for (char ch : h.second)
+            digits = digits && ch >= '0' && ch <= '9';
+        if (!digits || (!length.isNull() && length != h.second)) {
+            refuse(c, 400, QStringLiteral("malformed Content-Length"));
+            return false;
+        }
+        length = h.second;
+    }
+    if (!length.isNull())
+        c.contentLength = length.toLongLong();
+    if (c.contentLength > m_limits.maxBody) {
+        refuse(c, 400, QStringLiteral("body larger than %1")
+                           .arg(QString::fromLatin1(sizeText(m_limits.maxBody))));
+        return false;
+    }
+    const QByteArray connection = r.header("connection").toLower();
+    c.keepAlive = r.version == "HTTP/1.1" ? !connection.contains("close")
+                                          : connection.contains("keep-alive");
+    const QByteArray expect = r.header("expect").toLower();
+    if (expect == "100-continue") {
+        c.socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    } else if (!expect.isNull()) {
+        refuse(c, 417, QStringLiteral("unsupported Expect header"));
+        return false;
+    }
+    c.phase = Connection::Phase::Body;
+    return true;
+}
+
+void HttpServer::send(Connection &c, const HttpResponse &response, bool keepAlive, bool headOnly)
+{
+    c.keepAlive = keepAlive;
+    c.socket->write(serialise(response, keepAlive, headOnly));
+    // Handed to the system at once: a client that closed its sending side after the request
+    // makes the socket close as soon as that is noticed, and what is still queued here then would
+    // be lost.
+    c.socket->flush();
+    if (c.dead)
+        return;
+    if (c.socket->bytesToWrite() > 0) {
+        c.phase = Connection::Phase::Writing;
+        c.deadline = m_clock.elapsed() + m_limits.writeMs;
+        return;
+    }
+    finishAnswer(c);
+}
+
+void HttpServer::written(Connection &c)
+{
+    if (!c.dead && c.phase == Connection::Phase::Writing && c.socket->bytesToWrite() == 0)
+        finishAnswer(c);
+}
+
+void HttpServer::finishAnswer(Connection &c)
+{
+    if (!c.keepAlive) {
+        close(c);
+        return;
+    }
+    c.phase = Connection::Phase::Idle;
+    c.deadline = m_clock.elapsed() + m_limits.idleMs;
+    if (!c.buffer.isEmpty() || c.socket->bytesAvailable() > 0) {
+        // A request sent behind the last one: go on with it after the event loop has had its
+        // turn, so one client's pipeline cannot hold the others up.
+        QTimer::singleShot(0, this, [this, socket = c.socket] {
+            if (Connection *next = findLive(socket))
+                readFrom(*next);
+        });
+    }
+}
+
+void HttpServer::refuse(Connection &c, int status, const QString &reason)
+{
+    if (m_refusalLog)
+        m_refusalLog(c.peer, reason, status);
+    HttpResponse r;
+    r.status = status;
+    r.contentType = "application/json; charset=utf-8";
+    r.body = jsonError(reason);
+    c.buffer.clear();
+    c.request = HttpRequest();
+    c.keepAlive = false;
+    c.socket->write(serialise(r, false, false));
+    c.socket->flush();
+    if (c.dead)
+        return;
+    // Whatever else the client sends is read and thrown away for a moment, so that it can read
+    // the answer instead of meeting a reset.
+    c.phase = Connection::Phase::Lingering;
+    c.deadline = m_clock.elapsed() + m_limits.lingerMs;
+    c.socket->readAll();
+}
+
+void HttpServer::close(Connection &c)
+{
+    c.phase = Connection::Phase::Closing;
+    c.deadline = m_clock.elapsed() + m_limits.lingerMs;
+    c.socket->disconnectFromHost();
+}
+
+void HttpServer::sweep()
+{
+    using Phase = Connection::Phase;
+    const qint64 now = m_clock.elapsed();
+    for (const auto &owned : m_connections) {
+        Connection &c = *owned;
+        if (c.dead || now < c.deadline)
+            continue;
+        switch (c.phase) {
+        case Phase::Idle:
+            close(c);
+            break;
+        case Phase::Head:
+        case Phase::Body:
+            refuse(c, 408,
+                   QStringLiteral("request not complete within %1 s").arg(m_limits.requestMs / 1000));
+            break;
+        case Phase::Writing:
+            if (m_refusalLog)
+                m_refusalLog(c.peer,
+                             QStringLiteral("answer not taken within %1 s").arg(m_limits.writeMs / 1000),
+                             0);
+            drop(c);
+            break;
+        case Phase::Lingering:
+            close(c);
+            break;
+        case Phase::Closing:
+            drop(c);
+            break;
+        }
+    }
+    reap();
+}
+
+void HttpServer::forget(Connection &c)
+{
+    if (c.dead)
+        return;
+    c.dead = true;
+    --m_live;
+    if (--m_perClient[c.clientKey] <= 0)
+        m_perClient.remove(c.clientKey);
+    if (!m_reapQueued) {
+        m_reapQueued = true;
+        QTimer::singleShot(0, this, &HttpServer::reap);
+    }
+}
+
+void HttpServer::drop(Connection &c)
+{
+    forget(c);
+    c.socket->abort();
+}
+
+void HttpServer::evictOldest(const QString &clientKey)
+{
+    for (const auto &owned : m_connections) {
+        Connection &c = *owned;
+        if (c.dead || (!clientKey.isEmpty() && c.clientKey != clientKey))
+            continue;
+        ++m_evicted;
+        const qint64 now = m_clock.elapsed();
+        if (m_lastEvictLog < 0 || now - m_lastEvictLog >= kEvictLogMs) {
+            qCWarning(lcServer).noquote()
+                << "too many connections" << (clientKey.isEmpty() ? QString() : "from " + clientKey)
+                << "- closed the oldest (" << m_evicted << "so far)";
+            m_lastEvictLog = now;
+        }
+        drop(c);
+        return;
+    }
+}
+
+HttpServer::Connection *HttpServer::findLive(const QTcpSocket *socket)
+{
+    for (const auto &c : m_connections)
+        if (c->socket == socket && !c->dead)
+            return c.get();
+    return nullptr;
+}
+
+void HttpServer::reap()
+{
+    m_reapQueued = false;
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if (!(*it)->dead) {
+            ++it;
+            continue;
+        }
+        QTcpSocket *socket = (*it)->socket;
+        socket->disconnect(this);
+        socket->deleteLater();
+        it = m_connections.erase(it);
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "httpmessage.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <list>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+/// What the HTTP layer allows each client, so that no client can hold the server's memory,
+/// descriptors or time away from the others.
+struct HttpLimits {
+    qint64 maxBody = 1024 * 1024;  ///< larger bodies are refused from their declared length
+    qint64 maxHead = 16 * 1024;    ///< request line and headers together
+    int maxHeaders = 100;
+    int idleMs = 5000;             ///< a connection waiting for its (next) request
+    int requestMs = 10000;         ///< from a request's first byte to its last
+    int writeMs = 30000;           ///< to hand a whole answer over to a slow reader
+    int lingerMs = 2000;           ///< after a refusal, reading and discarding before closing
+    int maxConnections = 512;      ///< lowered to what the descriptor limit allows
+    int maxPerClient = 32;         ///< open connections from one address
+};
+
+/// A small HTTP/1.1 server over QTcpServer that enforces HttpLimits: every request must arrive
+/// whole within its time, idle connections are closed, a client over its share of connections
+/// loses its oldest one (never the newcomer, so a kiosk beside a crowd of idle sockets from its
+/// own address still gets through), and running out of descriptors pauses accepting instead of
+/// spinning. The handler runs on this thread and answers at once.
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest &)>;
+    /// Told of every request the layer refuses itself (malformed, too large, too slow): the
+    /// client's address, the reason and the status sent (0 when the connection was only closed).
+    using RefusalLog = std::function<void(const QHostAddress &, const QString &, int)>;
+
+    HttpServer(Handler handler, HttpLimits limits, QObject *parent = nullptr);
+    ~HttpServer() override;
+
+    /// Starts listening; false with a reason when the address or port cannot be used.
+    bool listen(const QHostAddress &address, quint16 port, QString &error);
+    [[nodiscard]] quint16 port() const;
+    [[nodiscard]] int connectionCount() const { return m_live; }
+    [[nodiscard]] const HttpLimits &limits() const { return m_limits; }
+    void setRefusalLog(RefusalLog log) { m_refusalLog = std::move(log); }
+
+private:
+    struct Connection;
+    using ConnectionList = std::list<std::unique_ptr<Connection>>;
+
+    void acceptPending();
+    void adopt(QTcpSocket *socket);
+    void onAcceptError();
+    void readFrom(Connection &c);
+    void process(Connection &c);
+    bool parseHead(Connection &c);
+    void send(Connection &c, const HttpResponse &response, bool keepAlive, bool headOnly);
+    void written(Connection &c);
+    void finishAnswer(Connection &c);
+    void refuse(Connection &c, int status, const QString &reason);
+    void close(Connection &c);
+    void sweep();
+    void forget(Connection &c);
+    void drop(Connection &c);
+    void evictOldest(const QString &clientKey);
+    Connection *findLive(const QTcpSocket *socket);
+    void reap();
+
+    Handler m_handler;
+    HttpLimits m_limits;
+    RefusalLog m_refusalLog;
+    QTcpServer *m_server = nullptr;
+    ConnectionList m_connections; ///< oldest first
+    int m_live = 0; ///< connections not yet closed
+    QHash<QString, int> m_perClient;
+    bool m_reapQueued = false;
+    qint64 m_evicted = 0;
+    qint64 m_lastEvictLog = -1;
+    QTimer m_sweep;
+    QElapsedTimer m_clock;
+    bool m_acceptTrouble = false; ///< an accept error was logged and not yet cleared
+};
