@@ -1,5 +1,6 @@
 // Answer decoding: the first line of the input is the Content-Type header, the rest the answer's
-// bytes; they go through the charset decoding, the JSON decoding and every parse helper.
+// bytes; they go through the charset decoding, the kiosk's depth-checked JSON decoding and every
+// parse helper.
 #include "backend/charset.h"
 #include "catalog/catalogo.h"
 #include "catalog/errors.h"
@@ -32,14 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype newline = input.indexOf('\n');
     const QByteArray contentType = newline < 0 ? QByteArray() : input.left(newline);
     const QByteArray body = newline < 0 ? input : input.mid(newline + 1);
-    QString text;
+    Json answer;
     try {
-        text = Charset::decodeAnswer(body, contentType);
+        answer = JsonFields::decode(Charset::decodeAnswer(body, contentType));
     } catch (const ConversionError &) {
         return 0;
     }
-    const Json answer = Json::parse(text.toStdString(), nullptr, false);
-    if (answer.is_discarded() || !answer.is_object())
+    if (!answer.is_object())
         return 0;
     list<familias>(answer, "familias");
     list<articulos>(answer, "articulos");

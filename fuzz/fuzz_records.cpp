@@ -1,5 +1,6 @@
-// Catalogue records from arbitrary JSON: a conversion either fails with a conversion error or gives
-// a record whose written form reads back to the same written form.
+// Catalogue records from arbitrary JSON, decoded as the kiosk decodes answers and its cache (depth
+// checked first): a conversion either fails with a conversion error or gives a record whose
+// written form reads back to the same written form.
 #include "catalog/catalogo.h"
 #include "catalog/errors.h"
 
@@ -23,9 +24,14 @@ void roundTrip(const Json &value)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const Json value = Json::parse(data, data + size, nullptr, false);
-    if (value.is_discarded())
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    Json value;
+    try {
+        value = JsonFields::decode(text);
+    } catch (const ConversionError &) {
         return 0;
+    }
     roundTrip<articulos>(value);
     roundTrip<familias>(value);
     roundTrip<picores>(value);
@@ -36,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const ConversionError &) {
     }
     try {
-        (void)getColorFromHex(QString::fromUtf8(reinterpret_cast<const char *>(data),
-                                                static_cast<qsizetype>(size)));
+        (void)getColorFromHex(text);
     } catch (const ConversionError &) {
     }
     return 0;

@@ -15,6 +15,12 @@ CXX=clang++ cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/de
 cmake --build "$BUILD_DIR"
 
 mkdir -p "$BUILD_DIR/artifacts"
+# Each target runs with a stack of 512 KiB (set in a subshell, so the limit stays with the target)
+# instead of the usual 8 MiB. Answers and the cache are refused past 64 levels of nesting because
+# the JSON library copies nested values recursively: under ASan such a copy overflows 512 KiB at
+# about 700 levels, within the corpus's deep seeds (1,000 levels) and the inputs the fuzzer
+# makes, while 8 MiB hides it until 5,000 to 10,000. The targets' own work needs far less.
+STACK_KIB=512
 status=0
 for bin in "$BUILD_DIR"/fuzz_*; do
   [ -x "$bin" ] || continue
@@ -25,9 +31,10 @@ for bin in "$BUILD_DIR"/fuzz_*; do
   work="$BUILD_DIR/corpus/$target"
   mkdir -p "$work"
   echo "== $name: ${SECONDS_PER_TARGET}s"
-  if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
-        -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/artifacts/$name-" -print_final_stats=1 \
-        "$work" "$seeds" 2>"$BUILD_DIR/$name.log"; then
+  if ! (ulimit -s "$STACK_KIB" && QT_QPA_PLATFORM=offscreen exec "$bin" \
+        -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$BUILD_DIR/artifacts/$name-" -print_final_stats=1 \
+        "$work" "$seeds") 2>"$BUILD_DIR/$name.log"; then
     echo "!! $name failed; see $BUILD_DIR/$name.log"
     tail -n 30 "$BUILD_DIR/$name.log"
     status=1
