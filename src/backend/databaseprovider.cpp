@@ -20,6 +20,16 @@ ProviderError failureValue(const char *text)
     return ProviderError{ProviderError::Kind::Status, QString::fromLatin1(text), QString(), 0};
 }
 
+/// A size for error texts: "32 MiB", "64 KiB" or "1000 bytes".
+QString sizeText(qint64 bytes)
+{
+    if (bytes > 0 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+    if (bytes > 0 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 QString traceOf(const char *operation, const QString &action, const QString &url)
 {
     return QStringLiteral("    en DatabaseProvider.%1 (action \"%2\") -> %3")
@@ -331,11 +341,56 @@ void DatabaseProvider::post(const Call &call, QObject *context, OnText onText,
     QNetworkReply *reply = m_network->post(request, device);
     device->setParent(reply);
     statusFailure.trace = traceOf(call.operation, call.action, urlText);
-    connect(reply, &QNetworkReply::finished, this,
-            [=, this] { finished(reply, call, guard, hadContext, onText, statusFailure, fail); });
+    const auto ended = std::make_shared<QString>();
+    bound(reply, ended);
+    connect(reply, &QNetworkReply::finished, this, [=, this] {
+        finished(reply, *ended, call, guard, hadContext, onText, statusFailure, fail);
+    });
 }
 
-void DatabaseProvider::finished(QNetworkReply *reply, const Call &call,
+void DatabaseProvider::bound(QNetworkReply *reply, const std::shared_ptr<QString> &ended) const
+{
+    // The reason is kept at once, and finished() reports it as the failure however the reply
+    // ends. abort() finishes the reply there and then, except while Qt announces the headers,
+    // which it does not expect to be interrupted: that one is aborted from the event loop.
+    const auto end = [reply, ended](const QString &why, bool now = true) {
+        if (!ended->isEmpty() || reply->isFinished())
+            return;
+        *ended = why;
+        if (now)
+            reply->abort();
+        else
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer);
+    connect(deadline, &QTimer::timeout, reply, [end, ms = m_deadlineMs] {
+        end(QStringLiteral("Tiempo de espera agotado: el servidor no terminó de responder en %1 s")
+                .arg(ms / 1000.0));
+    });
+    deadline->start(m_deadlineMs);
+
+    // The declared length is refused before any of the body is read; an answer without one (or
+    // longer than it says, or inflated from a compressed body) as soon as what has arrived passes
+    // the cap, so no more than the cap and one network read are ever held.
+    const auto size = [end, cap = m_maxAnswerBytes](qint64 bytes, bool now = true) {
+        if (bytes > cap)
+            end(QStringLiteral("Respuesta demasiado grande: el servidor envía más de %1")
+                    .arg(sizeText(cap)),
+                now);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, size] {
+        size(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), false);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [size](qint64 received, qint64 total) { size(qMax(received, total)); });
+    connect(reply, &QNetworkReply::readyRead, reply,
+            [reply, size] { size(reply->bytesAvailable()); });
+}
+
+void DatabaseProvider::finished(QNetworkReply *reply, const QString &ended, const Call &call,
                                 const QPointer<QObject> &context, bool hadContext,
                                 const OnText &onText, const ProviderError &statusFailure,
                                 const Fail &fail)
@@ -344,6 +399,12 @@ void DatabaseProvider::finished(QNetworkReply *reply, const Call &call,
     if (hadContext && !context)
         return;
     const QString url = reply->url().toString();
+    if (!ended.isEmpty()) {
+        // Past the deadline or the cap: whatever status came, the answer is not there.
+        fail(ProviderError{ProviderError::Kind::Transport, ended,
+                           traceOf(call.operation, call.action, url)});
+        return;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         QString text = reply->errorString();

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -38,8 +39,21 @@ public:
     DatabaseProvider(QNetworkAccessManager *network, Preferencias *preferencias,
                      QObject *parent = nullptr);
 
-    /// Tests shorten the time-out through this.
+    /// The longest a request may take in all, however steadily its answer arrives: a server
+    /// that trickles a byte now and then never trips the inactivity time-out, and the customer
+    /// or the start-up would wait for it without end.
+    static constexpr int kDefaultDeadlineMs = 60000;
+    /// The largest answer read. The largest answers are the catalogue of a big restaurant (5,000
+    /// dishes in 300 families come to about 1 MiB of JSON) and a photo in base64 (a 12-megapixel
+    /// JPEG of 8 MiB comes to about 11 MiB): 32 MiB takes a photo file of up to 24 MiB, and keeps
+    /// a broken or hostile server from filling the terminal's memory, where an answer is held
+    /// several times over while it is decoded (bytes, text, JSON).
+    static constexpr qint64 kDefaultMaxAnswerBytes = qint64(32) * 1024 * 1024;
+
+    /// Tests shorten the time-out, the deadline and the cap through these.
     void setTransferTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
 
     void conecctionIntent(QObject *context, Ok<bool> ok, Fail fail);
     void getArticles(QObject *context, Ok<ArticlesAnswer> ok, Fail fail);
@@ -96,11 +110,16 @@ private:
 
     void post(const Call &call, QObject *context, OnText onText, ProviderError statusFailure,
               Fail fail);
-    void finished(QNetworkReply *reply, const Call &call, const QPointer<QObject> &context,
-                  bool hadContext, const OnText &onText, const ProviderError &statusFailure,
-                  const Fail &fail);
+    /// Aborts `reply` once the deadline passes or its answer outgrows the cap, and leaves the
+    /// reason in `ended` for finished().
+    void bound(QNetworkReply *reply, const std::shared_ptr<QString> &ended) const;
+    void finished(QNetworkReply *reply, const QString &ended, const Call &call,
+                  const QPointer<QObject> &context, bool hadContext, const OnText &onText,
+                  const ProviderError &statusFailure, const Fail &fail);
 
     QNetworkAccessManager *m_network;
     Preferencias *m_preferencias;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_deadlineMs = kDefaultDeadlineMs;
+    qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
 };

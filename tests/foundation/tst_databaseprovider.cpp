@@ -38,6 +38,8 @@ const QString kTooDeep =
 
 } // namespace
 
+Q_DECLARE_METATYPE(ScriptedReply)
+
 class TestDatabaseProvider : public QObject {
     Q_OBJECT
 private slots:
@@ -65,6 +67,8 @@ private slots:
     void unsetHostFailsBeforeSending();
     void unreachableHostFails();
     void silentServerTimesOut();
+    void deadlineAndCap_data();
+    void deadlineAndCap();
     void guardaProcesoConsoleLines();
 
 private:
@@ -482,6 +486,57 @@ void TestDatabaseProvider::silentServerTimesOut()
     QVERIFY(o.failed);
     QCOMPARE(o.error.kind, ProviderError::Kind::Transport);
     QCOMPARE(m_server->requests().size(), 1); // never retried
+}
+
+void TestDatabaseProvider::deadlineAndCap_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QString>("error"); // empty: the answer is read
+    const QByteArray answer = R"({"salsas":[{"salsa":1}]})";
+    const qsizetype cap = 64 * 1024;
+    const QString tooBig =
+        QStringLiteral("Respuesta demasiado grande: el servidor envía más de 64 KiB");
+
+    ScriptedReply full{200, answer + QByteArray(cap - answer.size(), ' ')};
+    QTest::newRow("exactly the cap") << full << QString();
+    full.body += ' ';
+    QTest::newRow("a byte over the cap") << full << tooBig;
+    ScriptedReply declared{200, answer};
+    declared.contentLength = qint64(200) * 1024 * 1024;
+    QTest::newRow("declared over the cap") << declared << tooBig;
+    ScriptedReply undeclared{200, answer + QByteArray(4 * 1024 * 1024, ' ')};
+    undeclared.contentLength = -2;
+    QTest::newRow("no length, body over the cap") << undeclared << tooBig;
+    // 2 MiB that travel as a few KiB: what counts is the size once inflated. (Qt refuses a far
+    // larger inflation on its own: 64 MiB of blanks fail with "Decompression failed".)
+    ScriptedReply inflated{200, qCompress(answer + QByteArray(2 * 1024 * 1024, ' '), 9).mid(4)};
+    inflated.headers = "Content-Encoding: deflate\r\n";
+    QTest::newRow("compressed, over the cap inflated") << inflated << tooBig;
+    // A byte every 20 ms is never silent for the time-out (3 s here) and takes about 3 s in all.
+    ScriptedReply trickle{200, answer};
+    trickle.trickleMs = 20;
+    QTest::newRow("trickled past the deadline")
+        << trickle
+        << QStringLiteral(
+               "Tiempo de espera agotado: el servidor no terminó de responder en 1.5 s");
+}
+
+void TestDatabaseProvider::deadlineAndCap()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QString, error);
+    m_db->setDeadline(1500);
+    m_db->setMaxAnswerBytes(64 * 1024);
+    m_server->on(QStringLiteral("consulta_salsas"), reply);
+    const Outcome o = run(starters().value(QStringLiteral("getSalsas")));
+    QVERIFY(o.done);
+    QCOMPARE(o.error.text, error);
+    if (error.isEmpty()) {
+        QCOMPARE(o.value.toInt(), 1);
+        return;
+    }
+    QCOMPARE(o.error.kind, ProviderError::Kind::Transport);
+    QVERIFY(o.error.trace.contains(QStringLiteral("getSalsas")));
 }
 
 void TestDatabaseProvider::guardaProcesoConsoleLines()

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -109,8 +110,12 @@ void ScriptedServer::serve(QTcpSocket *socket, QByteArray &buffer)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     if (!reply.contentType.isEmpty())
         out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    if (reply.contentLength != -2)
+        out += "Content-Length: " +
+               QByteArray::number(reply.contentLength == -1 ? reply.body.size()
+                                                            : reply.contentLength) +
+               "\r\n";
+    out += reply.headers + "Connection: close\r\n\r\n";
     if (reply.resetHalfway) {
         out += reply.body.left(reply.body.size() / 2);
         socket->write(out);
@@ -119,6 +124,20 @@ void ScriptedServer::serve(QTcpSocket *socket, QByteArray &buffer)
         return;
     }
     out += reply.body;
+    if (reply.trickleMs > 0) {
+        // Steady but slow: never silent for long, and never done in time.
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket,
+                [socket, timer, out, sent = qsizetype(0)]() mutable {
+                    socket->write(out.mid(sent++, 1));
+                    if (sent == out.size()) {
+                        timer->stop();
+                        socket->disconnectFromHost();
+                    }
+                });
+        timer->start(reply.trickleMs);
+        return;
+    }
     socket->write(out);
     socket->disconnectFromHost();
 }

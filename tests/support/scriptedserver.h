@@ -15,6 +15,11 @@ struct ScriptedReply {
     QByteArray contentType = "application/json; charset=utf-8"; ///< empty: no Content-Type header
     bool hang = false;      ///< accept the request and never answer
     bool resetHalfway = false; ///< send the headers and half the body, then drop the connection
+    /// The Content-Length sent: -1 the body's size; -2 none, the body ends when the connection
+    /// closes; any other value is sent as it is, whatever the body's size.
+    qint64 contentLength = -1;
+    QByteArray headers = {}; ///< further header lines, each ending in "\r\n"
+    int trickleMs = 0;       ///< send the answer one byte at a time, this many milliseconds apart
 };
 
 /// One request as it arrived.
