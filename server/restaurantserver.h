@@ -30,6 +30,8 @@ public:
 
     [[nodiscard]] quint16 port() const { return m_http ? m_http->port() : 0; }
     [[nodiscard]] Database &database() { return m_db; }
+    /// The HTTP layer (after a successful start).
+    [[nodiscard]] HttpServer &http() { return m_http->http(); }
     [[nodiscard]] QString databaseFile() const { return m_databaseFile; }
 
     /// The file name of the database inside the data folder.

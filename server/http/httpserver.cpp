@@ -1,9 +1,10 @@
 #include "httpserver.h"
 
+#include "socketchannel.h"
+
 #include "serverlog.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ struct HttpServer::Connection {
         Closing,   ///< closed on our side, waiting for the last bytes to leave
     };
 
-    QTcpSocket *socket = nullptr;
+    SocketChannel *channel = nullptr;
     QHostAddress peer;
     QString clientKey;
     Phase phase = Phase::Idle;
@@ -143,6 +144,21 @@ QByteArray serialise(const HttpResponse &r, bool keepAlive, bool headOnly)
     return out;
 }
 
+/// Hands each accepted descriptor to the HTTP server, which wraps it in a SocketChannel.
+class DescriptorServer : public QTcpServer {
+public:
+    DescriptorServer(std::function<void(qintptr)> take, QObject *parent)
+        : QTcpServer(parent), m_take(std::move(take))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_take(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_take;
+};
+
 int descriptorRoom(int wanted)
 {
 #ifdef Q_OS_UNIX
@@ -170,12 +186,12 @@ HttpServer::HttpServer(Handler handler, HttpLimits limits, QObject *parent)
 HttpServer::~HttpServer()
 {
     for (const auto &c : m_connections)
-        c->socket->disconnect(this);
+        c->channel->disconnect(this);
 }
 
 bool HttpServer::listen(const QHostAddress &address, quint16 port, QString &error)
 {
-    auto *server = new QTcpServer(this);
+    auto *server = new DescriptorServer([this](qintptr d) { adopt(d); }, this);
     server->setListenBacklogSize(128);
     if (!server->listen(address, port)) {
         error = server->errorString();
@@ -183,7 +199,6 @@ bool HttpServer::listen(const QHostAddress &address, quint16 port, QString &erro
         return false;
     }
     m_server = server;
-    connect(server, &QTcpServer::newConnection, this, &HttpServer::acceptPending);
     connect(server, &QTcpServer::acceptError, this, &HttpServer::onAcceptError);
     m_sweep.start();
     return true;
@@ -194,19 +209,14 @@ quint16 HttpServer::port() const
     return m_server ? m_server->serverPort() : 0;
 }
 
-void HttpServer::acceptPending()
-{
-    while (m_server->hasPendingConnections())
-        adopt(m_server->nextPendingConnection());
-}
-
-void HttpServer::adopt(QTcpSocket *socket)
+void HttpServer::adopt(qintptr descriptor)
 {
     if (m_acceptTrouble) {
         m_acceptTrouble = false;
         qCInfo(lcServer).noquote() << "accepting connections again";
     }
-    const QString key = clientAddress(socket->peerAddress());
+    auto *channel = new SocketChannel(descriptor, this);
+    const QString key = clientAddress(channel->peerAddress());
     // The newcomer always gets in: a kiosk must not be locked out by a crowd of connections
     // that somebody else holds open, so the oldest one makes room.
     if (m_perClient.value(key) >= m_limits.maxPerClient)
@@ -216,19 +226,16 @@ void HttpServer::adopt(QTcpSocket *socket)
 
     auto owned = std::make_unique<Connection>();
     Connection *c = owned.get();
-    c->socket = socket;
-    c->peer = socket->peerAddress();
+    c->channel = channel;
+    c->peer = channel->peerAddress();
     c->clientKey = key;
     c->deadline = m_clock.elapsed() + m_limits.idleMs;
-    socket->setReadBufferSize(kReadBuffer);
-    connect(socket, &QTcpSocket::readyRead, this, [this, c] { readFrom(*c); });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, c] { written(*c); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, c] { forget(*c); });
+    connect(channel, &SocketChannel::readyRead, this, [this, c] { readFrom(*c); });
+    connect(channel, &SocketChannel::bytesWritten, this, [this, c] { written(*c); });
+    connect(channel, &SocketChannel::closed, this, [this, c] { forget(*c); });
     m_connections.push_back(std::move(owned));
     ++m_live;
     ++m_perClient[key];
-    if (socket->bytesAvailable() > 0)
-        readFrom(*c);
 }
 
 void HttpServer::onAcceptError()
@@ -254,15 +261,21 @@ void HttpServer::readFrom(Connection &c)
     if (c.dead)
         return;
     if (c.phase == Connection::Phase::Lingering || c.phase == Connection::Phase::Closing) {
-        c.socket->readAll();
+        c.channel->read(kReadBuffer);
         return;
     }
-    // While an answer is on its way the next request stays in the socket's bounded buffer, so a
-    // client that sends without reading is slowed down instead of filling the memory.
+    // While an answer is on its way nothing is read: the next request waits in the system's
+    // buffer (a client that sends without reading is slowed down instead of filling the memory),
+    // and a client that has closed its sending side still gets the whole answer.
     if (c.phase == Connection::Phase::Writing)
         return;
-    c.buffer += c.socket->readAll();
+    c.buffer += c.channel->read(kReadBuffer);
     process(c);
+    // A client that has finished sending gets the answer to what it sent; after that, or
+    // with a request it never completed, there is nothing left to wait for.
+    if (!c.dead && c.channel->atEnd() && c.phase != Connection::Phase::Writing &&
+        c.phase != Connection::Phase::Lingering && c.phase != Connection::Phase::Closing)
+        close(c);
 }
 
 void HttpServer::process(Connection &c)
@@ -379,7 +392,7 @@ bool HttpServer::parseHead(Connection &c)
                                           : connection.contains("keep-alive");
     const QByteArray expect = r.header("expect").toLower();
     if (expect == "100-continue") {
-        c.socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        c.channel->write("HTTP/1.1 100 Continue\r\n\r\n");
     } else if (!expect.isNull()) {
         refuse(c, 417, QStringLiteral("unsupported Expect header"));
         return false;
@@ -391,14 +404,10 @@ bool HttpServer::parseHead(Connection &c)
 void HttpServer::send(Connection &c, const HttpResponse &response, bool keepAlive, bool headOnly)
 {
     c.keepAlive = keepAlive;
-    c.socket->write(serialise(response, keepAlive, headOnly));
-    // Handed to the system at once: a client that closed its sending side after the request
-    // makes the socket close as soon as that is noticed, and what is still queued here then would
-    // be lost.
-    c.socket->flush();
+    c.channel->write(serialise(response, keepAlive, headOnly));
     if (c.dead)
         return;
-    if (c.socket->bytesToWrite() > 0) {
+    if (c.channel->bytesToWrite() > 0) {
         c.phase = Connection::Phase::Writing;
         c.deadline = m_clock.elapsed() + m_limits.writeMs;
         return;
@@ -408,7 +417,7 @@ void HttpServer::send(Connection &c, const HttpResponse &response, bool keepAliv
 
 void HttpServer::written(Connection &c)
 {
-    if (!c.dead && c.phase == Connection::Phase::Writing && c.socket->bytesToWrite() == 0)
+    if (!c.dead && c.phase == Connection::Phase::Writing && c.channel->bytesToWrite() == 0)
         finishAnswer(c);
 }
 
@@ -420,14 +429,13 @@ void HttpServer::finishAnswer(Connection &c)
     }
     c.phase = Connection::Phase::Idle;
     c.deadline = m_clock.elapsed() + m_limits.idleMs;
-    if (!c.buffer.isEmpty() || c.socket->bytesAvailable() > 0) {
-        // A request sent behind the last one: go on with it after the event loop has had its
-        // turn, so one client's pipeline cannot hold the others up.
-        QTimer::singleShot(0, this, [this, socket = c.socket] {
-            if (Connection *next = findLive(socket))
-                readFrom(*next);
-        });
-    }
+    // Whatever came behind the last request (another request, or the end of the client's
+    // sending side) is read after the event loop has had its turn, so one client's pipeline
+    // cannot hold the others up.
+    QTimer::singleShot(0, this, [this, channel = c.channel] {
+        if (Connection *next = findLive(channel))
+            readFrom(*next);
+    });
 }
 
 void HttpServer::refuse(Connection &c, int status, const QString &reason)
@@ -441,22 +449,21 @@ void HttpServer::refuse(Connection &c, int status, const QString &reason)
     c.buffer.clear();
     c.request = HttpRequest();
     c.keepAlive = false;
-    c.socket->write(serialise(r, false, false));
-    c.socket->flush();
+    c.channel->write(serialise(r, false, false));
     if (c.dead)
         return;
     // Whatever else the client sends is read and thrown away for a moment, so that it can read
     // the answer instead of meeting a reset.
     c.phase = Connection::Phase::Lingering;
     c.deadline = m_clock.elapsed() + m_limits.lingerMs;
-    c.socket->readAll();
+    c.channel->read(kReadBuffer);
 }
 
 void HttpServer::close(Connection &c)
 {
     c.phase = Connection::Phase::Closing;
     c.deadline = m_clock.elapsed() + m_limits.lingerMs;
-    c.socket->disconnectFromHost();
+    c.channel->closeAfterWriting();
 }
 
 void HttpServer::sweep()
@@ -511,7 +518,7 @@ void HttpServer::forget(Connection &c)
 void HttpServer::drop(Connection &c)
 {
     forget(c);
-    c.socket->abort();
+    c.channel->abort();
 }
 
 void HttpServer::evictOldest(const QString &clientKey)
@@ -533,10 +540,10 @@ void HttpServer::evictOldest(const QString &clientKey)
     }
 }
 
-HttpServer::Connection *HttpServer::findLive(const QTcpSocket *socket)
+HttpServer::Connection *HttpServer::findLive(const SocketChannel *channel)
 {
     for (const auto &c : m_connections)
-        if (c->socket == socket && !c->dead)
+        if (c->channel == channel && !c->dead)
             return c.get();
     return nullptr;
 }
@@ -549,9 +556,9 @@ void HttpServer::reap()
             ++it;
             continue;
         }
-        QTcpSocket *socket = (*it)->socket;
-        socket->disconnect(this);
-        socket->deleteLater();
+        SocketChannel *channel = (*it)->channel;
+        channel->disconnect(this);
+        channel->deleteLater();
         it = m_connections.erase(it);
     }
 }

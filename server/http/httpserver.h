@@ -12,7 +12,7 @@
 #include <memory>
 
 class QTcpServer;
-class QTcpSocket;
+class SocketChannel;
 
 /// What the HTTP layer allows each client, so that no client can hold the server's memory,
 /// descriptors or time away from the others.
@@ -55,8 +55,7 @@ private:
     struct Connection;
     using ConnectionList = std::list<std::unique_ptr<Connection>>;
 
-    void acceptPending();
-    void adopt(QTcpSocket *socket);
+    void adopt(qintptr descriptor);
     void onAcceptError();
     void readFrom(Connection &c);
     void process(Connection &c);
@@ -70,7 +69,7 @@ private:
     void forget(Connection &c);
     void drop(Connection &c);
     void evictOldest(const QString &clientKey);
-    Connection *findLive(const QTcpSocket *socket);
+    Connection *findLive(const SocketChannel *channel);
     void reap();
 
     Handler m_handler;

@@ -1,12 +1,24 @@
-// The server over HTTP on loopback: headers, the kitchen page and the body size limit.
+// The server over HTTP on loopback: headers, the kitchen page, the size and time limits, and
+// what hostile clients can and cannot do to the kiosks beside them.
 #include "restaurantserver.h"
+#include "serverlog.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
+#include <memory>
 
 namespace {
 
@@ -15,6 +27,97 @@ struct Answer {
     QByteArray contentType;
     QByteArray body;
 };
+
+/// A client that speaks raw bytes, to do what a browser or the kiosk never would. It waits with
+/// the event loop running, since the server answers on this same thread.
+class RawClient {
+public:
+    bool open(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        return QTest::qWaitFor(
+            [&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    /// Ends the client's sending side, as a client that has said everything may.
+    bool halfClose()
+    {
+#ifdef Q_OS_UNIX
+        return ::shutdown(int(m_socket.socketDescriptor()), SHUT_WR) == 0;
+#else
+        return false;
+#endif
+    }
+    /// Waits for a whole answer (headers and a body of its Content-Length).
+    QByteArray answer(int ms = 5000)
+    {
+        QByteArray whole;
+        (void)QTest::qWaitFor([&] { return complete(whole); }, ms);
+        return whole;
+    }
+    /// True once the server has closed the connection (within `ms`).
+    bool closedWithin(int ms)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_got += m_socket.readAll();
+                return m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            ms);
+    }
+    [[nodiscard]] QByteArray received() const { return m_got; }
+
+private:
+    bool complete(QByteArray &whole)
+    {
+        m_got += m_socket.readAll();
+        const qsizetype end = m_got.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        const QByteArray head = m_got.left(end).toLower();
+        const qsizetype at = head.indexOf("content-length:");
+        const qint64 length =
+            at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+        if (m_got.size() < end + 4 + length)
+            return false;
+        whole = m_got.left(end + 4 + length);
+        m_got.remove(0, whole.size());
+        return true;
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_got;
+};
+
+QByteArray rawPost(const QByteArray &body, const QByteArray &extraHeaders = {})
+{
+    return "POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Type: application/json\r\n" +
+           extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+const QByteArray kConnectionTest = R"({"db_host":"X","action":""})";
+const QByteArray kOrder = "{\"db_host\":\"X\",\"action\":\"guarda_comanda\",\"detalles\":"
+                          "\"LIMONADA|1|32.0||\xC3\x87\"}";
+
+QByteArray nested(int depth, char open, char close)
+{
+    return QByteArray(depth, open) + QByteArray(depth, close);
+}
+
+QtMessageHandler g_previous = nullptr;
+QStringList *g_log = nullptr;
+
+void recordLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (g_log)
+        g_log->append(message);
+    if (g_previous && type >= QtWarningMsg && !message.contains(QLatin1String("refused")))
+        g_previous(type, context, message);
+}
 
 } // namespace
 
@@ -27,6 +130,14 @@ private slots:
     void kitchenPageShowsStoredOrders();
     void bodySizeLimit_data();
     void bodySizeLimit();
+    void deepNestingIsRefused_data();
+    void deepNestingIsRefused();
+    void oversizeBodyIsRefusedBeforeItIsSent();
+    void answerReachesAClientThatHalfCloses();
+    void keepAliveAndPipelinedRequests();
+    void slowAndIdleConnectionsAreClosed();
+    void crowdOfConnectionsDoesNotStopAnOrder();
+    void logLinesEscapeWhatTheClientSent();
 
 private:
     Answer post(const QByteArray &body);
@@ -149,6 +260,195 @@ void TestServerHttp::bodySizeLimit()
     QCOMPARE(m_server.database().cuentaPedidos(), before);
     // The server goes on serving.
     QCOMPARE(post(R"({"db_host":"X","action":""})").status, 200);
+}
+
+void TestServerHttp::deepNestingIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    const QByteArray deep = nested(100000, '[', ']');
+    QTest::newRow("deep first member, more after it")
+        << R"({"z":)" + deep + R"(,"db_host":"X","action":"consulta_picores"})" << 400;
+    QTest::newRow("deep last member") << R"({"db_host":"X","action":"consulta_picores","z":)" +
+                                             deep + "}"
+                                      << 400;
+    QTest::newRow("deep objects as the argument")
+        << R"({"db_host":"X","action":"guarda_proceso","detalles":)" +
+               QByteArray("{\"a\":").repeated(100000) + "1" + QByteArray(100000, '}') + "}"
+        << 400;
+    QTest::newRow("deep array as the document") << deep << 400;
+    QTest::newRow("brackets inside a text do not count")
+        << R"({"db_host":")" + nested(5000, '[', ']') + R"(","action":""})" << 200;
+    // The envelope is one level; 63 more are still accepted.
+    QTest::newRow("64 levels") << R"({"z":)" + nested(63, '[', ']') + R"(,"db_host":"X","action":""})"
+                               << 200;
+    QTest::newRow("65 levels") << R"({"z":)" + nested(64, '[', ']') + R"(,"db_host":"X","action":""})"
+                               << 400;
+}
+
+void TestServerHttp::deepNestingIsRefused()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QCOMPARE(post(body).status, status);
+    QCOMPARE(post(kConnectionTest).status, 200); // still serving
+}
+
+void TestServerHttp::oversizeBodyIsRefusedBeforeItIsSent()
+{
+    // Only the head of a 20 MB upload is sent: the refusal comes from the declared length.
+    RawClient client;
+    QVERIFY(client.open(m_server.port()));
+    client.send("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Length: 20000000\r\n\r\n{");
+    const QByteArray answer = client.answer();
+    QVERIFY2(answer.startsWith("HTTP/1.1 400 "), answer.constData());
+    QVERIFY(answer.contains("body larger than 1 MiB"));
+    QVERIFY(client.closedWithin(5000));
+}
+
+void TestServerHttp::answerReachesAClientThatHalfCloses()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("half-closing a socket needs shutdown()");
+#endif
+    // A photo of several megabytes: more than the system takes at once, so most of the answer is
+    // still on its way when the end of the client's request has arrived.
+    QFile big(m_dir.filePath(QStringLiteral("fotos/platillos/ZZ_GRANDE.png")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(6 * 1024 * 1024, 'x'));
+    big.close();
+    const Answer list = post(R"({"db_host":"X","action":"compara_imagenes_articulos","archivos":""})");
+    const qsizetype at = list.body.indexOf(R"("articulo":"ZZ_GRANDE")");
+    QVERIFY(at > 0);
+    const qsizetype idAt = list.body.lastIndexOf(R"("foto":)", at) + 7;
+    const QByteArray foto = list.body.mid(idAt, list.body.indexOf(',', idAt) - idAt);
+
+    const qint64 before = m_server.database().cuentaPedidos();
+    for (const QByteArray &body :
+         {kConnectionTest, QByteArray(R"({"db_host":"X","action":"consulta_articulos"})"), kOrder,
+          R"({"db_host":"X","action":"carga_imagen","foto":)" + foto + "}"}) {
+        RawClient client;
+        QVERIFY(client.open(m_server.port()));
+        client.send(rawPost(body, "Connection: close\r\n"));
+        QVERIFY(client.halfClose());
+        const QByteArray answer = client.answer(10000);
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), body.constData());
+        QVERIFY(client.closedWithin(5000));
+    }
+    QCOMPARE(m_server.database().cuentaPedidos(), before + 1);
+    QVERIFY(big.remove());
+}
+
+void TestServerHttp::keepAliveAndPipelinedRequests()
+{
+    RawClient client;
+    QVERIFY(client.open(m_server.port()));
+    // Two requests in one write, then a third after the answers: one connection serves them all.
+    client.send(rawPost(kConnectionTest) + rawPost(R"({"db_host":"X","action":"consulta_picores"})"));
+    QVERIFY(client.answer().startsWith("HTTP/1.1 200 OK\r\n"));
+    const QByteArray second = client.answer();
+    QVERIFY(second.contains("Connection: keep-alive"));
+    QVERIFY(second.contains("\"picores\""));
+    client.send("GET / HTTP/1.1\r\nHost: k\r\nConnection: close\r\n\r\n");
+    const QByteArray page = client.answer();
+    QVERIFY(page.contains("Connection: close"));
+    QVERIFY(page.contains("<!DOCTYPE html>"));
+    QVERIFY(client.closedWithin(5000));
+    // Malformed heads are refused and the connection closed.
+    const QList<QByteArray> bad = {
+        "GARBAGE\r\n\r\n", "GET / HTTP/2.0\r\n\r\n", "GET / HTTP/1.1\r\nBad Header: x\r\n\r\n",
+        "GET / HTTP/1.1\r\nX: a\rb\r\n\r\n",
+        "POST /quintorapi.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+        "POST /quintorapi.php HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
+        "GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'a') + "\r\n\r\n"};
+    std::vector<std::unique_ptr<RawClient>> refused;
+    for (const QByteArray &request : bad) {
+        refused.push_back(std::make_unique<RawClient>());
+        QVERIFY(refused.back()->open(m_server.port()));
+        refused.back()->send(request);
+        const QByteArray answer = refused.back()->answer();
+        QVERIFY2(answer.startsWith("HTTP/1.1 4") || answer.startsWith("HTTP/1.1 5"),
+                 request.left(40).constData());
+    }
+    for (const auto &client : refused)
+        QVERIFY(client->closedWithin(5000));
+}
+
+void TestServerHttp::slowAndIdleConnectionsAreClosed()
+{
+    QTemporaryDir dir;
+    RestaurantServer quick;
+    ServerOptions options;
+    options.port = 0;
+    options.dataDir = dir.path();
+    options.limits.idleMs = 400;
+    options.limits.requestMs = 800;
+    options.limits.lingerMs = 300;
+    QString error;
+    QVERIFY2(quick.start(options, error), qPrintable(error));
+
+    RawClient idle;
+    QVERIFY(idle.open(quick.port()));
+    RawClient slow; // a request that trickles and never ends
+    QVERIFY(slow.open(quick.port()));
+    slow.send("POST /quintorapi.php HTTP/1.1\r\nContent-Length: 100\r\n\r\n{");
+    RawClient kept; // a finished request on a kept-alive connection
+    QVERIFY(kept.open(quick.port()));
+    kept.send(rawPost(kConnectionTest));
+    QVERIFY(kept.answer().startsWith("HTTP/1.1 200"));
+
+    QElapsedTimer timer;
+    timer.start();
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] { slow.send(" "); });
+    drip.start(100);
+    QVERIFY(idle.closedWithin(3000));
+    QVERIFY(kept.closedWithin(3000));
+    QVERIFY(slow.closedWithin(3000));
+    QVERIFY(slow.received().startsWith("HTTP/1.1 408 "));
+    QVERIFY(timer.elapsed() < 3000);
+}
+
+void TestServerHttp::crowdOfConnectionsDoesNotStopAnOrder()
+{
+    // Hundreds of connections held open from the kiosk's own address, some idle, some in the
+    // middle of a request: the kiosk's next order still goes through at once.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 300; ++i) {
+        auto c = std::make_unique<RawClient>();
+        QVERIFY(c->open(m_server.port()));
+        if (i % 2)
+            c->send("POST /quintorapi.php HTTP/1.1\r\nContent-Length: 500\r\n\r\n{\"a\":");
+        crowd.push_back(std::move(c));
+    }
+    QVERIFY(m_server.http().connectionCount() <= m_server.http().limits().maxPerClient);
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 before = m_server.database().cuentaPedidos();
+    QCOMPARE(post(kConnectionTest).status, 200);
+    const Answer stored = post(QByteArray(kOrder).replace("LIMONADA|1", "LIMONADA|2"));
+    QCOMPARE(stored.status, 200);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(m_server.database().cuentaPedidos(), before + 1);
+}
+
+void TestServerHttp::logLinesEscapeWhatTheClientSent()
+{
+    QStringList log;
+    g_log = &log;
+    g_previous = qInstallMessageHandler(recordLog);
+    QLoggingCategory::setFilterRules(QStringLiteral("kiosk.server.info=true"));
+    RawClient client;
+    QVERIFY(client.open(m_server.port()));
+    client.send("GET /a%0D%0A2026-01-01\xE2\x80\xAE\\x HTTP/1.1\r\nConnection: close\r\n\r\n");
+    QVERIFY(client.answer().startsWith("HTTP/1.1 404"));
+    QLoggingCategory::setFilterRules(QStringLiteral("kiosk.server.info=false"));
+    qInstallMessageHandler(g_previous);
+    g_log = nullptr;
+    const QString line = log.filter(QStringLiteral("GET")).value(0);
+    QVERIFY2(line.contains(QStringLiteral("/a%0D%0A2026-01-01\\u202e\\\\x")), qPrintable(line));
+    QVERIFY(!line.contains(QLatin1Char('\n')) && !line.contains(QChar(0x202E)));
+    QCOMPARE(logText(QStringLiteral("a\r\nb\u0007")), QStringLiteral("a\\x0d\\x0ab\\x07"));
 }
 
 QTEST_GUILESS_MAIN(TestServerHttp)
