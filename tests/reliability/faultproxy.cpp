@@ -245,6 +245,42 @@ void FaultProxy::answer(QTcpSocket *client, const QByteArray &upstreamReply, con
         a.body = QString::fromUtf8(a.body).toLatin1();
         a.contentType = "application/json; charset=utf-8";
         break;
+    case Fault::DeepNesting: {
+        const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+        const QByteArray members = a.body.trimmed().mid(1);
+        a.status = 200;
+        a.body = !a.body.trimmed().startsWith('{') ? deep
+                 : members.trimmed() == "}"        ? "{\"z\":" + deep + '}'
+                                                   : "{\"z\":" + deep + ',' + members;
+        break;
+    }
+    case Fault::Trickle: {
+        // Never silent for long, never done in time: the headers, then a byte every 250 ms.
+        const QByteArray whole = a.bytes();
+        const qsizetype headers = whole.size() - a.body.size();
+        client->write(whole.left(headers));
+        auto *timer = new QTimer(client);
+        connect(timer, &QTimer::timeout, client,
+                [client, timer, body = a.body, sent = qsizetype(0)]() mutable {
+                    if (sent < body.size())
+                        client->write(body.mid(sent++, 1));
+                    if (sent == body.size()) {
+                        timer->stop();
+                        client->disconnectFromHost();
+                    }
+                });
+        timer->start(250);
+        return;
+    }
+    case Fault::Oversize: {
+        // The length is left out, so only the bytes received tell the answer's size.
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
+        if (!a.contentType.isEmpty())
+            out += "Content-Type: " + a.contentType + "\r\n";
+        client->write(out + "Connection: close\r\n\r\n" + a.body + QByteArray(1024 * 1024, ' '));
+        client->disconnectFromHost();
+        return;
+    }
     default:
         break;
     }

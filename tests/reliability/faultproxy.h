@@ -21,6 +21,11 @@ enum class Fault {
     WrongType,    ///< forward, then answer 200 with every member of the answer turned into 42
     WrongCharset, ///< forward, then send the body in ISO-8859-1 while the header says UTF-8
     LostAnswer,   ///< forward, let the server answer, then close without passing the answer on
+    Trickle,      ///< forward, then pass the headers on at once and the body one byte every 250 ms
+    Oversize,     ///< forward, then pass the answer on with 1 MiB of blanks after its body and no
+                  ///< Content-Length (still valid JSON, only too large)
+    DeepNesting,  ///< forward, then answer 200 with a member nested 100,000 levels deep put first
+                  ///< in the server's answer (the whole body when it is not an object)
 };
 
 /// A small HTTP proxy on 127.0.0.1 between the kiosk and the server, which injects faults per

@@ -26,6 +26,22 @@ const QString kConexion = QStringLiteral("Error");
 const QString kReintento = QStringLiteral("Hubo un problema al guardar tu pedido");
 const QString kComanda = QStringLiteral("Error al guardar la comanda");
 const QString kHorchata = QStringLiteral("AGUA_HORCHATA|1|30.0||\u00C7");
+const QString kTarde =
+    QStringLiteral("Tiempo de espera agotado: el servidor no terminó de responder en 2 s");
+const QString kGrande =
+    QStringLiteral("Respuesta demasiado grande: el servidor envía más de 64 KiB");
+const QString kAnidada =
+    QStringLiteral("Error de formato: la respuesta anida más de 64 niveles de JSON");
+
+/// A trickled answer runs against a deadline of 2 s, an oversize one against a cap of 64 KiB (the
+/// sample menu's answers are far below it); every other fault against the kiosk's own limits.
+void shortenLimits(KioskDriver &kiosk, Fault fault)
+{
+    if (fault == Fault::Trickle)
+        kiosk.services().database()->setDeadline(2000);
+    if (fault == Fault::Oversize)
+        kiosk.services().database()->setMaxAnswerBytes(64 * 1024);
+}
 
 /// Everything the error log holds: the files of the configuration folder, in name order.
 QByteArray errorLog(const KioskDriver &kiosk)
@@ -165,6 +181,11 @@ void TestFaults::startupFaults_data()
     QTest::newRow("wrong charset")
         << false << Fault::WrongCharset << false << QStringList{kArticulos, kExtras, kSalsas}
         << QStringLiteral("Error de formato: la respuesta no es UTF-8 válido");
+    // The connection test's answer is empty: its headers alone end it in time.
+    QTest::newRow("trickled answers") << false << Fault::Trickle << false << all << kTarde;
+    QTest::newRow("oversize answers") << false << Fault::Oversize << true << all << kGrande;
+    // The connection test's empty answer becomes a deep one too: not empty, so the test fails.
+    QTest::newRow("deep nesting") << false << Fault::DeepNesting << true << all << kAnidada;
 }
 
 void TestFaults::startupFaults()
@@ -183,6 +204,7 @@ void TestFaults::startupFaults()
     ConsoleRecorder console;
     // Hung answers end at the time-out, shortened here through the kiosk's own setting.
     KioskDriver kiosk(proxy.hostValue(), fault == Fault::Hang ? 1500 : 0);
+    shortenLimits(kiosk, fault);
     QVERIFY(kiosk.start());
 
     // Exactly the dialogs of the failures: one detailed dialog per failed query, and the
@@ -246,13 +268,16 @@ void TestFaults::checkoutFaults_data()
     QTest::newRow("500") << Fault::Status500 << "0" << 0;
     QTest::newRow("answer never comes") << Fault::Hang << QString() << 0;
     // The server stored the order and its answer was lost or spoiled on the way: the retry that
-    // the kiosk offers stores it a second time. The protocol carries no order key that would let
-    // the server recognise the repeated order; the test shows the double.
+    // the kiosk offers is the same order from the same terminal with nothing in between, which
+    // the server answers with the number it already gave, storing nothing.
     QTest::newRow("reset halfway") << Fault::ResetHalfway << QString() << 1;
     QTest::newRow("garbage") << Fault::Garbage << QString() << 1;
     QTest::newRow("truncated") << Fault::Truncated << QString() << 1;
     QTest::newRow("number not a text") << Fault::WrongType << QString() << 1;
     QTest::newRow("answer lost") << Fault::LostAnswer << QString() << 1;
+    QTest::newRow("trickled answer") << Fault::Trickle << kTarde << 1;
+    QTest::newRow("oversize answer") << Fault::Oversize << kGrande << 1;
+    QTest::newRow("deep nesting") << Fault::DeepNesting << kAnidada << 1;
 }
 
 void TestFaults::checkoutFaults()
@@ -266,6 +291,7 @@ void TestFaults::checkoutFaults()
     const qsizetype storedBefore = m_server.storedOrders().size();
     auto kiosk = orderReady(proxy, 1500);
     QVERIFY(kiosk);
+    shortenLimits(*kiosk, fault);
     const QByteArray logBefore = errorLog(*kiosk);
     ConsoleRecorder console;
 
@@ -285,22 +311,17 @@ void TestFaults::checkoutFaults()
     QCOMPARE(errorLog(*kiosk), logBefore); // this failure is not logged
     QCOMPARE(m_server.storedOrders().size(), storedBefore + storedByFault);
 
-    // The customer closes the detail and retries once the fault is gone: the order is confirmed
-    // with the number the server stored it under.
+    // The customer closes the detail and retries once the fault is gone: the order is stored
+    // once and confirmed with the number the server stored it under.
     proxy.setFault(QStringLiteral("guarda_comanda"), Fault::None);
     QVERIFY(closeTop(*kiosk, QStringLiteral("OK")));
     QCOMPARE(kiosk->dialogTitles(), QStringList{kReintento});
     QVERIFY(closeTop(*kiosk, QStringLiteral("Reintentar")));
     QVERIFY(kiosk->waitFor(QStringLiteral("Pedido enviado"), 15000));
     const auto orders = m_server.storedOrders();
-    QCOMPARE(orders.size(), storedBefore + storedByFault + 1);
+    QCOMPARE(orders.size(), storedBefore + 1);
     QVERIFY(kiosk->find(QString::number(orders.constLast().pedido)));
     QCOMPARE(orders.constLast().detalles, kHorchata);
-    if (storedByFault == 1) {
-        // The known limit: the same order twice, under two numbers.
-        QCOMPARE(orders.at(orders.size() - 2).detalles, kHorchata);
-        QVERIFY(orders.at(orders.size() - 2).pedido != orders.constLast().pedido);
-    }
     QCOMPARE(proxy.count(QStringLiteral("guarda_comanda")), 2);
     QVERIFY(kiosk->dialogTitles().isEmpty());
     QVERIFY(kiosk->tap(QStringLiteral("Volver al inicio")));
@@ -366,8 +387,8 @@ void TestFaults::mirroringFailuresAreSilent()
 void TestFaults::serverDiesAfterStoringAndComesBack()
 {
     // The server stores the order and dies before its answer leaves; the kiosk offers the retry,
-    // which fails while the server is down and succeeds once it is back. The order is stored
-    // twice (the protocol has no order key) and the second number is the one shown.
+    // which fails while the server is down and succeeds once it is back. The restarted server
+    // recognises the retry: the order is stored once, and its number is the one shown.
     ServerProcess server;
     QVERIFY(server.start());
     FaultProxy proxy(server.port());
@@ -403,11 +424,9 @@ void TestFaults::serverDiesAfterStoringAndComesBack()
     QVERIFY(closeTop(*kiosk, QStringLiteral("Reintentar")));
     QVERIFY(kiosk->waitFor(QStringLiteral("Pedido enviado"), 15000));
     const auto orders = server.storedOrders();
-    QCOMPARE(orders.size(), 2);
+    QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].detalles, kHorchata);
-    QCOMPARE(orders[1].detalles, kHorchata);
-    QVERIFY(orders[0].pedido != orders[1].pedido);
-    QVERIFY(kiosk->find(QString::number(orders[1].pedido)));
+    QVERIFY(kiosk->find(QString::number(orders[0].pedido)));
     QCOMPARE(proxy.count(QStringLiteral("guarda_comanda")), 3);
 }
 
