@@ -590,8 +590,9 @@ std::optional<QString> Database::proceso(const QString &cliente)
     return std::nullopt;
 }
 
-QList<PedidoCocina> Database::pedidosRecientes(int limite)
+QList<PedidoCocina> Database::pedidosRecientes(int limite, qsizetype maxRenglones)
 {
+    qsizetype renglones = 0;
     QList<PedidoCocina> out;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral(
@@ -615,6 +616,11 @@ QList<PedidoCocina> Database::pedidosRecientes(int limite)
         p.cliente = q.value(2).toString();
         p.total = centavos(q.value(3));
         p.totalKiosco = q.value(4).isNull() ? p.total : centavos(q.value(4));
+        if (maxRenglones >= 0 && !out.isEmpty() && renglones >= maxRenglones) {
+            p.omitido = true; // counted, its lines not read
+            out.append(p);
+            continue;
+        }
         lineas.addBindValue(p.pedido);
         lineas.exec();
         while (lineas.next()) {
@@ -625,12 +631,14 @@ QList<PedidoCocina> Database::pedidosRecientes(int limite)
                              lineas.value(5).isNull() ? precio : centavos(lineas.value(5)),
                              lineas.value(4).toString(),
                              {}});
+            ++renglones;
         }
         extras.addBindValue(p.pedido);
         extras.exec();
         while (extras.next()) {
             const auto renglon = extras.value(0).toLongLong();
             const qint64 precio = centavos(extras.value(3));
+            ++renglones;
             if (renglon >= 0 && renglon < p.lineas.size())
                 p.lineas[renglon].extras.append(
                     {extras.value(1).toLongLong(), extras.value(2).toString(), precio,

@@ -39,6 +39,7 @@ struct PedidoCocina {
     qint64 total = 0;       ///< cents, at the menu's prices
     qint64 totalKiosco = 0; ///< cents, as the kiosk showed it
     QList<LineaCocina> lineas;
+    bool omitido = false; ///< past the number of lines asked for: its lines were not read
 };
 
 /// The outcome of storing an order.
@@ -104,8 +105,10 @@ public:
     bool eliminaProceso(const QString &cliente, QString &error);
     [[nodiscard]] std::optional<QString> proceso(const QString &cliente);
 
-    /// The newest orders first.
-    [[nodiscard]] QList<PedidoCocina> pedidosRecientes(int limite);
+    /// The newest orders first. With `maxRenglones`, the lines and extras of orders are read only
+    /// until that many have been read (the newest order always whole); later orders come back
+    /// marked `omitido`, without lines, so a page of them stays quick however large they are.
+    [[nodiscard]] QList<PedidoCocina> pedidosRecientes(int limite, qsizetype maxRenglones = -1);
     [[nodiscard]] qint64 cuentaPedidos();
     [[nodiscard]] qint64 cuentaProcesos();
 

@@ -70,8 +70,9 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
     } else if ((path == "/" || path == "/index.html") && get) {
         response.contentType = kHtml;
         response.headers = {{"Cache-Control", "no-store"}};
-        response.body = KitchenPage::render(m_db.pedidosRecientes(KitchenPage::kOrdersShown),
-                                            QDateTime::currentDateTime());
+        response.body = KitchenPage::render(
+            m_db.pedidosRecientes(KitchenPage::kOrdersShown, KitchenPage::kMaxRenglones),
+            QDateTime::currentDateTime());
     } else {
         const bool known = path == "/quintorapi.php" || path == "/" || path == "/index.html";
         response = json(ApiHandler::badRequest(known ? QStringLiteral("method not allowed")

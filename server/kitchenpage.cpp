@@ -62,13 +62,6 @@ QString precio(qint64 menu, qint64 kiosco)
     return html + QStringLiteral("</td></tr>\n");
 }
 
-qsizetype renglones(const PedidoCocina &p)
-{
-    qsizetype n = p.lineas.size();
-    for (const auto &l : p.lineas)
-        n += l.extras.size();
-    return n;
-}
 
 QString linea(const LineaCocina &l)
 {
@@ -140,20 +133,19 @@ QByteArray render(const QList<PedidoCocina> &pedidos, const QDateTime &now)
             .arg(QString::fromLatin1(kStyle), now.toString(QStringLiteral("HH:mm:ss")));
     if (pedidos.isEmpty())
         html += QStringLiteral("<p class=\"vacio\">A&uacute;n no hay pedidos.</p>\n");
-    // The page stays a size a kitchen screen draws at once, however large the orders are.
-    qsizetype shown = 0;
-    qsizetype lineas = 0;
+    // The page stays a size a kitchen screen draws at once, however large the orders are: the
+    // orders whose lines were not read are only counted.
+    qsizetype omitidos = 0;
     for (const auto &p : pedidos) {
-        lineas += renglones(p);
-        if (shown > 0 && lineas > kMaxRenglones)
-            break;
-        html += ticket(p, now);
-        ++shown;
+        if (p.omitido)
+            ++omitidos;
+        else
+            html += ticket(p, now);
     }
-    if (shown < pedidos.size())
+    if (omitidos > 0)
         html += QStringLiteral("<p class=\"mas\">%1 pedidos anteriores no caben en esta "
                                "p&aacute;gina.</p>\n")
-                    .arg(pedidos.size() - shown);
+                    .arg(omitidos);
     html += QStringLiteral("</main></body></html>\n");
     return html.toUtf8();
 }

@@ -65,6 +65,7 @@ private slots:
     void progressIsCheckedByTheMenu_data();
     void progressIsCheckedByTheMenu();
     void retriedOrderIsStoredOnce();
+    void kitchenPageStaysBounded();
     void unorderableMenuIsRefused_data();
     void unorderableMenuIsRefused();
     void photoComparisonWritesNothingWhenNothingChanged();
@@ -645,6 +646,29 @@ void TestServerActions::retriedOrderIsStoredOnce()
                                     .toString(Qt::ISODateWithMs))));
     QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("6"));
     QCOMPARE(f.db.cuentaPedidos(), qint64(6));
+}
+
+void TestServerActions::kitchenPageStaysBounded()
+{
+    // Ten of the largest orders the server accepts: the page reads and shows only as many lines
+    // as a kitchen screen draws at once, and counts the older orders.
+    ServerFixture f;
+    const std::string grande = QStringLiteral("LIMONADA|999|32.0||Ç").repeated(200).toStdString();
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(f.send(ServerFixture::request("guarda_comanda", "detalles", grande),
+                        QStringLiteral("10.0.0.%1").arg(i))
+                     .status,
+                 200);
+    const QList<PedidoCocina> pedidos =
+        f.db.pedidosRecientes(KitchenPage::kOrdersShown, KitchenPage::kMaxRenglones);
+    QCOMPARE(pedidos.size(), 10);
+    QCOMPARE(std::count_if(pedidos.cbegin(), pedidos.cend(), [](const auto &p) { return p.omitido; }),
+             2);
+    QCOMPARE(pedidos[0].total, qint64(200) * 999 * 3200);
+    const QByteArray page = KitchenPage::render(pedidos, QDateTime::currentDateTime());
+    QVERIFY(page.contains("2 pedidos anteriores no caben"));
+    QVERIFY(page.contains("$6,393,600.00"));
+    QVERIFY2(page.size() < 600 * 1024, QByteArray::number(page.size()).constData());
 }
 
 void TestServerActions::unorderableMenuIsRefused_data()
