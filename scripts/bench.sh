@@ -38,6 +38,9 @@ fi
 
 run bench_conversion    bench/conversion/bench_conversion
 run bench_guardacomanda bench/server/bench_guardacomanda
+# A kiosk's normal order beside hostile clients (idle crowds, trickling requests, junk, deep
+# nesting, the largest valid orders, slow readers of the kitchen page).
+run bench_hostile       bench/server/bench_hostile
 # Start-up to the attract view beside a bare Qt Quick floor: the sample menu (with its cold first
 # start), then the generated large menu (made once: 5,000 dishes, 300 families, 2,000 sauces and
 # extras, a photo for each dish and family).

@@ -27,6 +27,7 @@ struct HttpServer::Connection {
     QString clientKey;
     Phase phase = Phase::Idle;
     qint64 deadline = 0; ///< on the server's clock, for the phase the connection is in
+    qint64 since = 0;    ///< when the connection entered its phase (a request: its first byte)
     QByteArray buffer;
     HttpRequest request;
     qint64 contentLength = 0;
@@ -229,7 +230,8 @@ void HttpServer::adopt(qintptr descriptor)
     c->channel = channel;
     c->peer = channel->peerAddress();
     c->clientKey = key;
-    c->deadline = m_clock.elapsed() + m_limits.idleMs;
+    c->since = m_clock.elapsed();
+    c->deadline = c->since + m_limits.idleMs;
     connect(channel, &SocketChannel::readyRead, this, [this, c] { readFrom(*c); });
     connect(channel, &SocketChannel::bytesWritten, this, [this, c] { written(*c); });
     connect(channel, &SocketChannel::closed, this, [this, c] { forget(*c); });
@@ -290,8 +292,7 @@ void HttpServer::process(Connection &c)
             c.buffer.remove(0, skip);
             if (c.buffer.isEmpty())
                 return;
-            c.phase = Phase::Head;
-            c.deadline = m_clock.elapsed() + m_limits.requestMs;
+            enter(c, int(Phase::Head), m_limits.requestMs);
         }
         if (c.phase == Phase::Head && !parseHead(c))
             return;
@@ -408,8 +409,7 @@ void HttpServer::send(Connection &c, const HttpResponse &response, bool keepAliv
     if (c.dead)
         return;
     if (c.channel->bytesToWrite() > 0) {
-        c.phase = Connection::Phase::Writing;
-        c.deadline = m_clock.elapsed() + m_limits.writeMs;
+        enter(c, int(Connection::Phase::Writing), m_limits.writeMs);
         return;
     }
     finishAnswer(c);
@@ -427,8 +427,7 @@ void HttpServer::finishAnswer(Connection &c)
         close(c);
         return;
     }
-    c.phase = Connection::Phase::Idle;
-    c.deadline = m_clock.elapsed() + m_limits.idleMs;
+    enter(c, int(Connection::Phase::Idle), m_limits.idleMs);
     // Whatever came behind the last request (another request, or the end of the client's
     // sending side) is read after the event loop has had its turn, so one client's pipeline
     // cannot hold the others up.
@@ -454,15 +453,13 @@ void HttpServer::refuse(Connection &c, int status, const QString &reason)
         return;
     // Whatever else the client sends is read and thrown away for a moment, so that it can read
     // the answer instead of meeting a reset.
-    c.phase = Connection::Phase::Lingering;
-    c.deadline = m_clock.elapsed() + m_limits.lingerMs;
+    enter(c, int(Connection::Phase::Lingering), m_limits.lingerMs);
     c.channel->read(kReadBuffer);
 }
 
 void HttpServer::close(Connection &c)
 {
-    c.phase = Connection::Phase::Closing;
-    c.deadline = m_clock.elapsed() + m_limits.lingerMs;
+    enter(c, int(Connection::Phase::Closing), m_limits.lingerMs);
     c.channel->closeAfterWriting();
 }
 
@@ -521,23 +518,51 @@ void HttpServer::drop(Connection &c)
     c.channel->abort();
 }
 
+void HttpServer::enter(Connection &c, int phase, int ms)
+{
+    c.phase = Connection::Phase(phase);
+    c.since = m_clock.elapsed();
+    c.deadline = c.since + ms;
+}
+
 void HttpServer::evictOldest(const QString &clientKey)
 {
+    using Phase = Connection::Phase;
+    // Which connection gives way: one already refused or closing, else the one that has waited
+    // longest in its phase without sending a whole request (an idle socket, a request that
+    // trickles), and an answer on its way only when nothing else is left. A kiosk's connection
+    // brings its request at once and is answered at once, so it is the last to go.
+    const auto rank = [](const Connection &c) {
+        switch (c.phase) {
+        case Phase::Lingering:
+        case Phase::Closing:
+            return 0;
+        case Phase::Writing:
+            return 2;
+        default:
+            return 1;
+        }
+    };
+    Connection *victim = nullptr;
     for (const auto &owned : m_connections) {
         Connection &c = *owned;
         if (c.dead || (!clientKey.isEmpty() && c.clientKey != clientKey))
             continue;
-        ++m_evicted;
-        const qint64 now = m_clock.elapsed();
-        if (m_lastEvictLog < 0 || now - m_lastEvictLog >= kEvictLogMs) {
-            qCWarning(lcServer).noquote()
-                << "too many connections" << (clientKey.isEmpty() ? QString() : "from " + clientKey)
-                << "- closed the oldest (" << m_evicted << "so far)";
-            m_lastEvictLog = now;
-        }
-        drop(c);
-        return;
+        if (!victim || rank(c) < rank(*victim) ||
+            (rank(c) == rank(*victim) && c.since < victim->since))
+            victim = &c;
     }
+    if (!victim)
+        return;
+    ++m_evicted;
+    const qint64 now = m_clock.elapsed();
+    if (m_lastEvictLog < 0 || now - m_lastEvictLog >= kEvictLogMs) {
+        qCWarning(lcServer).noquote()
+            << "too many connections" << (clientKey.isEmpty() ? QString() : "from " + clientKey)
+            << "- closing the longest waiting (" << m_evicted << "so far)";
+        m_lastEvictLog = now;
+    }
+    drop(*victim);
 }
 
 HttpServer::Connection *HttpServer::findLive(const SocketChannel *channel)

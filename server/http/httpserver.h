@@ -25,7 +25,7 @@ struct HttpLimits {
     int writeMs = 30000;           ///< to hand a whole answer over to a slow reader
     int lingerMs = 2000;           ///< after a refusal, reading and discarding before closing
     int maxConnections = 512;      ///< lowered to what the descriptor limit allows
-    int maxPerClient = 32;         ///< open connections from one address
+    int maxPerClient = 128;        ///< open connections from one address
 };
 
 /// A small HTTP/1.1 server over QTcpServer that enforces HttpLimits: every request must arrive
@@ -69,6 +69,7 @@ private:
     void forget(Connection &c);
     void drop(Connection &c);
     void evictOldest(const QString &clientKey);
+    void enter(Connection &c, int phase, int ms);
     Connection *findLive(const SocketChannel *channel);
     void reap();
 
