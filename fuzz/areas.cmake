@@ -4,5 +4,5 @@ list(APPEND FUZZ_EXTRA_SOURCES
   ${KIOSK_SRC}/startup/configuracion.cpp ${KIOSK_SRC}/startup/base64estricto.cpp
   ${KIOSK_SRC}/startup/fotoscarpeta.cpp ${KIOSK_SRC}/platform/drivefolders.cpp
   ${KIOSK_SRC}/platform/preferencias.cpp
-  ${KIOSK_SERVER_SRC}/ordertext.cpp ${KIOSK_SERVER_SRC}/photolist.cpp)
+  ${KIOSK_SERVER_SRC}/protocol/ordertext.cpp ${KIOSK_SERVER_SRC}/protocol/photolist.cpp)
 list(APPEND FUZZ_EXTRA_INCLUDES ${KIOSK_SERVER_SRC})

@@ -2,7 +2,7 @@
 // its extension: the name check either refuses them or gives a plain file name that stays directly
 // in the photo folder. The first line is also taken as a local file name: its entry of the photo
 // list text has the fixed shape, and the server's parser reads it back when it holds no separator.
-#include "photolist.h"
+#include "protocol/photolist.h"
 #include "startup/fotoscarpeta.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // The server's parsers of the Order detail text. Any text either is refused with a reason or gives
 // lines that, written back in the kiosk's form, parse again to the same lines; the amount of an
 // accepted final form is a finite number.
-#include "ordertext.h"
+#include "protocol/ordertext.h"
 #include "platform/formato.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The server's parser of the photo list text. Any text either is refused with a reason or gives
 // entries that, written back, parse again to the same entries; the photos to send are those of
 // the server's list that the terminal lacks or holds with an older date, in the server's order.
-#include "photolist.h"
+#include "protocol/photolist.h"
 
 #include <QString>
 

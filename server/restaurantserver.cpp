@@ -1,6 +1,6 @@
 #include "restaurantserver.h"
 
-#include "samplemenu.h"
+#include "sample/samplemenu.h"
 #include "serverlog.h"
 
 #include <QDir>

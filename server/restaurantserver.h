@@ -1,9 +1,9 @@
 #pragma once
 
-#include "apihandler.h"
-#include "database.h"
-#include "httpfrontend.h"
-#include "photostore.h"
+#include "protocol/apihandler.h"
+#include "store/database.h"
+#include "http/httpfrontend.h"
+#include "store/photostore.h"
 
 #include <QHostAddress>
 #include <QString>

@@ -3,9 +3,9 @@
 // left as it is.
 //
 //   kiosk-bench-menu --data DIR [--dishes 5000] [--families 300] [--sauces 2000] [--extras 2000]
-#include "database.h"
+#include "store/database.h"
 #include "menugrande.h"
-#include "photostore.h"
+#include "store/photostore.h"
 #include "restaurantserver.h"
 
 #include <QCommandLineParser>

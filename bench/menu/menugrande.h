@@ -1,6 +1,6 @@
 #pragma once
 
-#include "samplemenu.h"
+#include "sample/samplemenu.h"
 
 /// A large generated menu for the scale benchmarks, in the server's menu form.
 ///

@@ -1,6 +1,6 @@
-#include "httpserver.h"
+#include "http/httpserver.h"
 
-#include "socketchannel.h"
+#include "http/socketchannel.h"
 
 #include "serverlog.h"
 

@@ -1,4 +1,4 @@
-#include "socketchannel.h"
+#include "http/socketchannel.h"
 
 #include <QSocketNotifier>
 

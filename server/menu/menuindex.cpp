@@ -1,4 +1,4 @@
-#include "menuindex.h"
+#include "menu/menuindex.h"
 
 #include <cmath>
 

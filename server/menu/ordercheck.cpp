@@ -1,4 +1,4 @@
-#include "ordercheck.h"
+#include "menu/ordercheck.h"
 
 #include "serverlog.h"
 

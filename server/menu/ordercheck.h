@@ -1,7 +1,7 @@
 #pragma once
 
-#include "menuindex.h"
-#include "ordertext.h"
+#include "menu/menuindex.h"
+#include "protocol/ordertext.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "apihandler.h"
-#include "database.h"
-#include "photostore.h"
-#include "samplemenu.h"
+#include "protocol/apihandler.h"
+#include "store/database.h"
+#include "store/photostore.h"
+#include "sample/samplemenu.h"
 
 #include <QDir>
 #include <QLoggingCategory>

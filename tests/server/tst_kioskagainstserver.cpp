@@ -1,7 +1,7 @@
 // End to end: the real kiosk program (offscreen) against a real kiosk-server with a fresh drive
 // root and a fresh preferences store. The kiosk must reach the attract screen's readiness (every
 // start-up step succeeded) and write every photo of the sample menu into its photo folders.
-#include "samplemenu.h"
+#include "sample/samplemenu.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The parsers of the Order detail text that the server accepts, shown by what they read.
-#include "ordertext.h"
+#include "protocol/ordertext.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // decide what is stored.
 #include "serverfixture.h"
 
-#include "kitchenpage.h"
-#include "photolist.h"
+#include "kitchen/kitchenpage.h"
+#include "protocol/photolist.h"
 
 #include <QFile>
 #include <QImage>

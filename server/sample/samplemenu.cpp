@@ -1,4 +1,4 @@
-#include "samplemenu.h"
+#include "sample/samplemenu.h"
 
 namespace SampleMenu {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photopainter.h"
+#include "sample/photopainter.h"
 
 #include <QList>
 #include <QString>

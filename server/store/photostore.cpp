@@ -1,8 +1,8 @@
-#include "photostore.h"
+#include "store/photostore.h"
 
-#include "database.h"
-#include "photopainter.h"
-#include "samplemenu.h"
+#include "store/database.h"
+#include "sample/photopainter.h"
+#include "sample/samplemenu.h"
 
 #include <QDir>
 #include <QFile>

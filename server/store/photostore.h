@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photolist.h"
+#include "protocol/photolist.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ordertext.h"
+#include "protocol/ordertext.h"
 
 namespace OrderText {
 namespace {

@@ -1,4 +1,4 @@
-#include "kitchenpage.h"
+#include "kitchen/kitchenpage.h"
 
 #include "menu/ordercheck.h"
 

@@ -1,4 +1,4 @@
-#include "photolist.h"
+#include "protocol/photolist.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
-#include "apihandler.h"
+#include "protocol/apihandler.h"
 
-#include "database.h"
+#include "store/database.h"
 #include "menu/ordercheck.h"
-#include "ordertext.h"
-#include "photolist.h"
-#include "photostore.h"
+#include "protocol/ordertext.h"
+#include "protocol/photolist.h"
+#include "store/photostore.h"
 #include "serverlog.h"
 
 #include "platform/jsonlimits.h"

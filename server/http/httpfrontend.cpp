@@ -1,8 +1,8 @@
-#include "httpfrontend.h"
+#include "http/httpfrontend.h"
 
-#include "apihandler.h"
-#include "database.h"
-#include "kitchenpage.h"
+#include "protocol/apihandler.h"
+#include "store/database.h"
+#include "kitchen/kitchenpage.h"
 #include "serverlog.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "menu/menuindex.h"
 #include "menu/ordercheck.h"
-#include "samplemenu.h"
+#include "sample/samplemenu.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "photopainter.h"
+#include "sample/photopainter.h"
 
 #include <QLinearGradient>
 #include <QPainter>
