@@ -17,6 +17,7 @@ struct HttpServer::Connection {
         Idle,      ///< waiting for the first byte of a request
         Head,      ///< reading the request line and headers
         Body,      ///< reading a body of known length
+        Waiting,   ///< the handler answers later (a ticket); later requests wait
         Writing,   ///< the answer is on its way; later requests wait
         Lingering, ///< refused: reading and discarding until the client hangs up
         Closing,   ///< closed on our side, waiting for the last bytes to leave
@@ -32,6 +33,8 @@ struct HttpServer::Connection {
     HttpRequest request;
     qint64 contentLength = 0;
     bool keepAlive = false;
+    bool headOnly = false;
+    HttpServer::Ticket ticket = 0; ///< while Waiting
     bool dead = false;
 };
 
@@ -269,13 +272,14 @@ void HttpServer::readFrom(Connection &c)
     // While an answer is on its way nothing is read: the next request waits in the system's
     // buffer (a client that sends without reading is slowed down instead of filling the memory),
     // and a client that has closed its sending side still gets the whole answer.
-    if (c.phase == Connection::Phase::Writing)
+    if (c.phase == Connection::Phase::Writing || c.phase == Connection::Phase::Waiting)
         return;
     c.buffer += c.channel->read(kReadBuffer);
     process(c);
     // A client that has finished sending gets the answer to what it sent; after that, or
     // with a request it never completed, there is nothing left to wait for.
     if (!c.dead && c.channel->atEnd() && c.phase != Connection::Phase::Writing &&
+        c.phase != Connection::Phase::Waiting &&
         c.phase != Connection::Phase::Lingering && c.phase != Connection::Phase::Closing)
         close(c);
 }
@@ -301,10 +305,17 @@ void HttpServer::process(Connection &c)
         c.request.body = c.buffer.left(c.contentLength);
         c.buffer.remove(0, c.contentLength);
         c.request.peer = c.peer;
+        c.headOnly = c.request.method == "HEAD";
+        c.ticket = 0;
+        m_handling = &c;
         const HttpResponse response = m_handler(c.request);
-        const bool headOnly = c.request.method == "HEAD";
+        m_handling = nullptr;
         c.request = HttpRequest();
-        send(c, response, c.keepAlive, headOnly);
+        if (c.ticket != 0) {
+            enter(c, int(Phase::Waiting), m_limits.writeMs);
+            return;
+        }
+        send(c, response, c.keepAlive, c.headOnly);
         if (c.phase != Phase::Idle)
             return;
     }
@@ -415,6 +426,28 @@ void HttpServer::send(Connection &c, const HttpResponse &response, bool keepAliv
     finishAnswer(c);
 }
 
+HttpServer::Ticket HttpServer::defer()
+{
+    Q_ASSERT(m_handling);
+    if (!m_handling)
+        return 0;
+    m_handling->ticket = ++m_lastTicket;
+    return m_handling->ticket;
+}
+
+bool HttpServer::answer(Ticket ticket, const HttpResponse &response)
+{
+    for (const auto &owned : m_connections) {
+        Connection &c = *owned;
+        if (c.dead || ticket == 0 || c.ticket != ticket || c.phase != Connection::Phase::Waiting)
+            continue;
+        c.ticket = 0;
+        send(c, response, c.keepAlive, c.headOnly);
+        return true;
+    }
+    return false;
+}
+
 void HttpServer::written(Connection &c)
 {
     if (!c.dead && c.phase == Connection::Phase::Writing && c.channel->bytesToWrite() == 0)
@@ -480,6 +513,10 @@ void HttpServer::sweep()
             refuse(c, 408,
                    QStringLiteral("request not complete within %1 s").arg(m_limits.requestMs / 1000));
             break;
+        case Phase::Waiting:
+            c.ticket = 0;
+            refuse(c, 503, QStringLiteral("no answer within %1 s").arg(m_limits.writeMs / 1000));
+            break;
         case Phase::Writing:
             if (m_refusalLog)
                 m_refusalLog(c.peer,
@@ -537,6 +574,7 @@ void HttpServer::evictOldest(const QString &clientKey)
         case Phase::Lingering:
         case Phase::Closing:
             return 0;
+        case Phase::Waiting:
         case Phase::Writing:
             return 2;
         default:

@@ -32,10 +32,14 @@ struct HttpLimits {
 /// whole within its time, idle connections are closed, a client over its share of connections
 /// loses its oldest one (never the newcomer, so a kiosk beside a crowd of idle sockets from its
 /// own address still gets through), and running out of descriptors pauses accepting instead of
-/// spinning. The handler runs on this thread and answers at once.
+/// spinning. The handler runs on this thread and answers at once, or takes a ticket with
+/// defer() and answers later with answer(), for instance from a timer.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
+    /// Names a request whose answer comes later; 0 is no request.
+    using Ticket = quint64;
+
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
     /// Told of every request the layer refuses itself (malformed, too large, too slow): the
     /// client's address, the reason and the status sent (0 when the connection was only closed).
@@ -50,6 +54,14 @@ public:
     [[nodiscard]] int connectionCount() const { return m_live; }
     [[nodiscard]] const HttpLimits &limits() const { return m_limits; }
     void setRefusalLog(RefusalLog log) { m_refusalLog = std::move(log); }
+
+    /// Called from inside the handler: the request being handled is answered later, by
+    /// answer(), and whatever the handler returns is ignored. Meanwhile nothing more is read
+    /// from that connection; unanswered within the write time, the client gets 503.
+    [[nodiscard]] Ticket defer();
+    /// Sends the answer of a deferred request; false when its client has gone meanwhile (or the
+    /// ticket was answered already), and the answer is dropped.
+    bool answer(Ticket ticket, const HttpResponse &response);
 
 private:
     struct Connection;
@@ -86,4 +98,6 @@ private:
     QTimer m_sweep;
     QElapsedTimer m_clock;
     bool m_acceptTrouble = false; ///< an accept error was logged and not yet cleared
+    Connection *m_handling = nullptr; ///< the connection whose request the handler is given
+    Ticket m_lastTicket = 0;
 };

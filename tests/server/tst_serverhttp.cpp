@@ -138,6 +138,7 @@ private slots:
     void slowAndIdleConnectionsAreClosed();
     void crowdOfConnectionsDoesNotStopAnOrder();
     void logLinesEscapeWhatTheClientSent();
+    void deferredAnswersKeepOrderAndDoNotBlock();
 
 private:
     Answer post(const QByteArray &body);
@@ -449,6 +450,53 @@ void TestServerHttp::logLinesEscapeWhatTheClientSent()
     QVERIFY2(line.contains(QStringLiteral("/a%0D%0A2026-01-01\\u202e\\\\x")), qPrintable(line));
     QVERIFY(!line.contains(QLatin1Char('\n')) && !line.contains(QChar(0x202E)));
     QCOMPARE(logText(QStringLiteral("a\r\nb\u0007")), QStringLiteral("a\\x0d\\x0ab\\x07"));
+}
+
+void TestServerHttp::deferredAnswersKeepOrderAndDoNotBlock()
+{
+    // A handler that answers /later from a timer and everything else at once.
+    HttpLimits limits;
+    limits.writeMs = 600;
+    HttpServer *server = nullptr;
+    QList<HttpServer::Ticket> pending;
+    HttpServer http(
+        [&](const HttpRequest &r) {
+            if (r.path.startsWith("/later")) {
+                pending.append(server->defer());
+                return HttpResponse{500, "text/plain", {}, "ignored"};
+            }
+            return HttpResponse{200, "text/plain", {}, "now " + r.path};
+        },
+        limits);
+    server = &http;
+    QString error;
+    QVERIFY2(http.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+
+    RawClient waiting;
+    QVERIFY(waiting.open(http.port()));
+    // Pipelined: the request behind the deferred one is answered after it, in order.
+    waiting.send("GET /later HTTP/1.1\r\nHost: k\r\n\r\nGET /second HTTP/1.1\r\nHost: k\r\n\r\n");
+    QVERIFY(QTest::qWaitFor([&] { return pending.size() == 1; }, 5000));
+    // Meanwhile another client is served at once.
+    RawClient other;
+    QVERIFY(other.open(http.port()));
+    other.send("GET /other HTTP/1.1\r\nHost: k\r\n\r\n");
+    QVERIFY(other.answer().endsWith("now /other"));
+    QVERIFY(waiting.received().isEmpty());
+
+    QVERIFY(http.answer(pending.first(), {201, "text/plain", {}, "later"}));
+    QVERIFY(!http.answer(pending.first(), {201, "text/plain", {}, "twice"}));
+    const QByteArray first = waiting.answer();
+    QVERIFY2(first.startsWith("HTTP/1.1 201 ") && first.endsWith("later"), first.constData());
+    QVERIFY(waiting.answer().endsWith("now /second"));
+
+    // A deferred request never answered gets 503 once the write time has passed; a ticket of a
+    // client that has gone answers nothing.
+    RawClient forgotten;
+    QVERIFY(forgotten.open(http.port()));
+    forgotten.send("GET /later/never HTTP/1.1\r\nHost: k\r\n\r\n");
+    QVERIFY(forgotten.answer(5000).startsWith("HTTP/1.1 503 "));
+    QVERIFY(!http.answer(pending.last(), {200, "text/plain", {}, "too late"}));
 }
 
 QTEST_GUILESS_MAIN(TestServerHttp)
