@@ -1,4 +1,5 @@
 // Process entry of kiosk-server, the reference restaurant server for the kiosks.
+#include "menu/menucommand.h"
 #include "restaurantserver.h"
 #include "serverlog.h"
 
@@ -34,6 +35,11 @@ int main(int argc, char *argv[])
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} "
                                       "%{if-warning}warning: %{endif}%{if-critical}error: %{endif}"
                                       "%{if-fatal}fatal: %{endif}%{message}"));
+
+    // Commands of the data folder: kiosk-server menu export|import ...
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("menu"))
+        return MenuCommand::run(arguments, defaultDataDir());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -8,33 +8,42 @@
 RestaurantServer::RestaurantServer() = default;
 RestaurantServer::~RestaurantServer() = default;
 
-bool RestaurantServer::start(const ServerOptions &options, QString &error)
+bool RestaurantServer::preparaDatos(const QString &dataDir, Database &db,
+                                    std::unique_ptr<PhotoStore> &photos, QString &error)
 {
-    const QString dir = QDir(options.dataDir).absolutePath();
+    const QString dir = QDir(dataDir).absolutePath();
     if (!QDir().mkpath(dir)) {
         error = QStringLiteral("cannot create the data folder %1").arg(dir);
         return false;
     }
-    m_databaseFile = QDir(dir).filePath(databaseFileName());
-    if (!m_db.open(m_databaseFile, error)) {
-        error = QStringLiteral("cannot open %1: %2").arg(m_databaseFile, error);
+    const QString file = QDir(dir).filePath(databaseFileName());
+    if (!db.open(file, error)) {
+        error = QStringLiteral("cannot open %1: %2").arg(file, error);
         return false;
     }
-    m_photos = std::make_unique<PhotoStore>(m_db, dir);
-    if (!m_photos->prepara(error))
+    photos = std::make_unique<PhotoStore>(db, dir);
+    if (!photos->prepara(error))
         return false;
-    if (m_db.catalogoVacio()) {
+    if (db.catalogoVacio()) {
         qCInfo(lcServer).noquote() << "new database: loading the sample menu";
-        if (!m_db.cargaMenu(SampleMenu::menu(), error)) {
+        if (!db.cargaMenu(SampleMenu::menu(), error)) {
             error = QStringLiteral("cannot load the sample menu: %1").arg(error);
             return false;
         }
-        const int drawn = m_photos->dibujaFaltantes(SampleMenu::menu(), error);
+        const int drawn = photos->dibujaFaltantes(SampleMenu::menu(), error);
         if (drawn < 0)
             return false;
         qCInfo(lcServer).noquote() << "drew" << drawn << "sample photos in"
                                    << QDir::toNativeSeparators(dir + QStringLiteral("/fotos"));
     }
+    return true;
+}
+
+bool RestaurantServer::start(const ServerOptions &options, QString &error)
+{
+    m_databaseFile = QDir(QDir(options.dataDir).absolutePath()).filePath(databaseFileName());
+    if (!preparaDatos(options.dataDir, m_db, m_photos, error))
+        return false;
     m_api = std::make_unique<ApiHandler>(m_db, *m_photos);
     m_http = std::make_unique<HttpFrontend>(*m_api, m_db, options.limits);
     if (!m_http->listen(options.listen, options.port, error)) {

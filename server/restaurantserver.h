@@ -34,6 +34,11 @@ public:
     [[nodiscard]] HttpServer &http() { return m_http->http(); }
     [[nodiscard]] QString databaseFile() const { return m_databaseFile; }
 
+    /// Opens the database of a data folder, creating the folder, the database and the sample
+    /// menu with its photos when they are missing: what the server and its commands share.
+    static bool preparaDatos(const QString &dataDir, Database &db,
+                             std::unique_ptr<PhotoStore> &photos, QString &error);
+
     /// The file name of the database inside the data folder.
     static QString databaseFileName() { return QStringLiteral("kiosk-server.sqlite"); }
 

@@ -43,13 +43,22 @@ std::optional<QString> stringMember(const Json &object, const char *name)
 } // namespace
 
 ApiHandler::ApiHandler(Database &db, PhotoStore &photos)
-    : m_db(db), m_photos(photos), m_menu(db.indiceMenu())
+    : m_db(db), m_photos(photos), m_menu(db.indiceMenu()), m_versionMenu(db.versionCatalogo())
 {
 }
 
 void ApiHandler::recargaMenu()
 {
     m_menu = m_db.indiceMenu();
+    m_versionMenu = m_db.versionCatalogo();
+}
+
+const MenuIndex &ApiHandler::menu()
+{
+    // The catalogue may have been replaced since, by the back office or by an import.
+    if (m_db.versionCatalogo() != m_versionMenu)
+        recargaMenu();
+    return m_menu;
 }
 
 ApiReply ApiHandler::badRequest(const QString &reason)
@@ -97,9 +106,7 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
     if (action->isEmpty())
         return {200, {}};
     if (*action == QLatin1String("consulta_articulos"))
-        return ok(Json{{"familias", m_db.familias()},
-                       {"articulos", m_db.articulos()},
-                       {"tasa_IVA", m_db.tasaIVA()}});
+        return ok(m_db.consultaArticulos());
     if (*action == QLatin1String("consulta_extras"))
         return ok(Json{{"extras", m_db.extras()}});
     if (*action == QLatin1String("consulta_salsas"))
@@ -148,7 +155,7 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
         QList<OrderText::LineaProceso> lineas;
         QString error;
         if (!OrderText::parseProceso(*detalles, lineas, error) ||
-            !OrderCheck::revisaProceso(m_menu, lineas, error))
+            !OrderCheck::revisaProceso(menu(), lineas, error))
             return refuse(QStringLiteral("bad order in progress: ") + error);
         if (!m_db.guardaProceso(cliente, *detalles, error))
             return serverError(error);
@@ -170,7 +177,7 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
         QString error;
         std::optional<OrderCheck::Comanda> comanda;
         if (OrderText::parseFinal(*detalles, lineas, error))
-            comanda = OrderCheck::revisa(m_menu, lineas, error);
+            comanda = OrderCheck::revisa(menu(), lineas, error);
         if (!comanda)
             return refuse(QStringLiteral("bad order: ") + error);
         const auto guardada = m_db.guardaComanda(*comanda, *detalles, cliente, dbHost, error);

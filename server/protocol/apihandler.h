@@ -36,6 +36,9 @@ public:
 private:
     Database &m_db;
     PhotoStore &m_photos;
+    /// The menu orders are checked against, read again when the catalogue changes.
+    const MenuIndex &menu();
     MenuIndex m_menu;
+    qint64 m_versionMenu = 0;
     QHash<QString, QString> m_dbHosts; ///< the last "db_host" each client sent, for the log
 };

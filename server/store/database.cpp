@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include "menu/menufile.h"
 #include "serverlog.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -50,6 +51,11 @@ const char *const kSchema[] = {
     " salsas TEXT NOT NULL, PRIMARY KEY (pedido, renglon, posicion))",
     "CREATE TABLE procesos (cliente TEXT PRIMARY KEY, detalles TEXT NOT NULL,"
     " actualizado TEXT NOT NULL)",
+};
+
+/// Version 3: dishes can be sold out.
+const char *const kVersion3[] = {
+    "ALTER TABLE articulos ADD COLUMN disponible INTEGER NOT NULL DEFAULT 1",
 };
 
 /// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
@@ -250,6 +256,10 @@ bool Database::migra(int desde, QString &error)
         for (const char *sql : kVersion2)
             if (!exec(QString::fromLatin1(sql), error))
                 return false;
+    if (desde < 3)
+        for (const char *sql : kVersion3)
+            if (!exec(QString::fromLatin1(sql), error))
+                return false;
     return true;
 }
 
@@ -294,7 +304,9 @@ bool Database::cargaMenu(const SampleMenu::Menu &menu, QString &error)
         if (!run(q, error))
             return false;
     }
-    q.prepare(QStringLiteral("INSERT INTO articulos VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO articulos (clave_articulo, articulo, nombre_articulo,"
+                             " familia, archivo_imagen, ubicacion_URL, precio, numero_salsas,"
+                             " lleva_extras, orden) VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?)"));
     QSqlQuery qe(m_db);
     qe.prepare(QStringLiteral("INSERT INTO extras_platillo VALUES (?, ?, ?, ?)"));
     orden = 0;
@@ -350,7 +362,7 @@ bool Database::cargaMenu(const SampleMenu::Menu &menu, QString &error)
         }
     }
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('tasa_IVA', ?)"));
-    q.addBindValue(QString::number(menu.tasa_IVA));
+    q.addBindValue(QString::number(menu.tasa_IVA, 'g', 17));
     if (!run(q, error))
         return false;
     if (!t.commit()) {
@@ -364,8 +376,11 @@ Database::Json Database::familias()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
+    // A family whose dishes are all sold out is left out, as its dishes are.
     q.exec(QStringLiteral(
-        "SELECT familia, nombre_familia, archivo_imagen FROM familias ORDER BY orden, familia"));
+        "SELECT familia, nombre_familia, archivo_imagen FROM familias f WHERE NOT EXISTS"
+        " (SELECT 1 FROM articulos a WHERE a.familia = f.familia) OR EXISTS (SELECT 1 FROM"
+        " articulos a WHERE a.familia = f.familia AND a.disponible = 1) ORDER BY orden, familia"));
     while (q.next())
         out.push_back({{"familia", text(q.value(0))},
                        {"nombre_familia", text(q.value(1))},
@@ -373,14 +388,14 @@ Database::Json Database::familias()
     return out;
 }
 
-Database::Json Database::articulos()
+Database::Json Database::articulos(bool agotados)
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(
-        QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
-                       " precio, clave_articulo, numero_salsas, lleva_extras FROM articulos"
-                       " ORDER BY orden, clave_articulo"));
+    q.exec(QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
+                          " precio, clave_articulo, numero_salsas, lleva_extras FROM articulos%1"
+                          " ORDER BY orden, clave_articulo")
+               .arg(agotados ? QString() : QStringLiteral(" WHERE disponible = 1")));
     while (q.next())
         out.push_back({{"articulo", text(q.value(0))},
                        {"nombre_articulo", text(q.value(1))},
@@ -440,7 +455,170 @@ Database::Json Database::picores()
 
 MenuIndex Database::indiceMenu()
 {
-    return MenuIndex(articulos(), extras(), salsas());
+    // Sold-out dishes too: a kiosk started before a dish sold out may still send it.
+    return MenuIndex(articulos(true), extras(), salsas());
+}
+
+Database::Json Database::consultaArticulos()
+{
+    // One read transaction: a menu replaced meanwhile is seen whole or not at all.
+    Transaction t(m_db);
+    return Json{{"familias", familias()}, {"articulos", articulos()}, {"tasa_IVA", tasaIVA()}};
+}
+
+qint64 Database::versionCatalogo()
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'version_catalogo'"));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+Database::Json Database::carta()
+{
+    Transaction t(m_db);
+    Json carta = Json::object();
+    carta["formato"] = MenuFile::kFormato;
+    carta["tasa_IVA"] = tasaIVA();
+    Json picores = Json::array();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("SELECT picor, nombre_picor, color_hex FROM picores ORDER BY picor"));
+    while (q.next())
+        picores.push_back({{"picor", integer(q.value(0))},
+                           {"nombre_picor", text(q.value(1))},
+                           {"color_hex", text(q.value(2))}});
+    carta["picores"] = picores;
+    Json salsas = Json::array();
+    q.exec(QStringLiteral("SELECT salsa, nombre_salsa, clave, picor FROM salsas ORDER BY salsa"));
+    while (q.next())
+        salsas.push_back({{"salsa", integer(q.value(0))},
+                          {"nombre_salsa", text(q.value(1))},
+                          {"clave", text(q.value(2))},
+                          {"picor", integer(q.value(3))}});
+    carta["salsas"] = salsas;
+    Json familias = Json::array();
+    q.exec(QStringLiteral("SELECT familia, nombre_familia, orden, archivo_imagen FROM familias"
+                          " ORDER BY orden, familia"));
+    while (q.next())
+        familias.push_back({{"familia", text(q.value(0))},
+                            {"nombre_familia", text(q.value(1))},
+                            {"orden", integer(q.value(2))},
+                            {"archivo_imagen", text(q.value(3))}});
+    carta["familias"] = familias;
+    Json extras = Json::array();
+    q.exec(QStringLiteral("SELECT platillo_extra, articulo, nombre_articulo, precio, es_salsa"
+                          " FROM extras ORDER BY platillo_extra"));
+    while (q.next())
+        extras.push_back({{"platillo_extra", integer(q.value(0))},
+                          {"articulo", text(q.value(1))},
+                          {"nombre_articulo", text(q.value(2))},
+                          {"precio", q.value(3).toDouble()},
+                          {"es_salsa", q.value(4).toLongLong() != 0}});
+    carta["extras"] = extras;
+    Json platillos = Json::array();
+    QSqlQuery ofertas(m_db);
+    ofertas.prepare(QStringLiteral("SELECT e.articulo, p.limite FROM extras_platillo p JOIN extras"
+                                   " e USING (platillo_extra) WHERE p.articulo_platillo = ?"
+                                   " ORDER BY p.orden"));
+    q.exec(QStringLiteral("SELECT clave_articulo, articulo, nombre_articulo, familia, precio,"
+                          " numero_salsas, lleva_extras, orden, archivo_imagen, disponible"
+                          " FROM articulos ORDER BY orden, clave_articulo"));
+    while (q.next()) {
+        Json ofrecidos = Json::array();
+        ofertas.addBindValue(q.value(0));
+        ofertas.exec();
+        while (ofertas.next())
+            ofrecidos.push_back(
+                {{"articulo", text(ofertas.value(0))}, {"limite", integer(ofertas.value(1))}});
+        platillos.push_back({{"clave_articulo", integer(q.value(0))},
+                             {"articulo", text(q.value(1))},
+                             {"nombre_articulo", text(q.value(2))},
+                             {"familia", text(q.value(3))},
+                             {"precio", q.value(4).toDouble()},
+                             {"numero_salsas", integer(q.value(5))},
+                             {"lleva_extras", q.value(6).toLongLong() != 0},
+                             {"orden", integer(q.value(7))},
+                             {"archivo_imagen", text(q.value(8))},
+                             {"disponible", q.value(9).toLongLong() != 0},
+                             {"extras", ofrecidos}});
+    }
+    carta["platillos"] = platillos;
+    return carta;
+}
+
+bool Database::reemplazaCatalogo(const Json &carta, QString &error)
+{
+    const auto falla = [&] {
+        if (error.isEmpty())
+            error = m_db.lastError().text();
+        return false;
+    };
+    Transaction t(m_db);
+    if (!t.started())
+        return falla();
+    for (const char *tabla :
+         {"extras_platillo", "articulos", "familias", "salsas", "picores", "extras"})
+        if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)), error))
+            return false;
+    const auto inserta = [&](const QString &sql, const QVariantList &valores) {
+        QSqlQuery q(m_db);
+        q.prepare(sql);
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        return run(q, error);
+    };
+    const auto texto = [](const Json &v) {
+        return v.is_string() ? QVariant(QString::fromStdString(v.get<std::string>())) : QVariant();
+    };
+    for (const Json &p : carta.at("picores"))
+        if (!inserta(QStringLiteral("INSERT INTO picores VALUES (?, ?, ?)"),
+                     {p.at("picor").get<qint64>(), texto(p.at("nombre_picor")), texto(p.at("color_hex"))}))
+            return false;
+    for (const Json &s : carta.at("salsas"))
+        if (!inserta(QStringLiteral("INSERT INTO salsas VALUES (?, ?, ?, ?)"),
+                     {s.at("salsa").get<qint64>(), s.at("picor").get<qint64>(),
+                      texto(s.at("nombre_salsa")), texto(s.at("clave"))}))
+            return false;
+    for (const Json &f : carta.at("familias"))
+        if (!inserta(QStringLiteral("INSERT INTO familias VALUES (?, ?, ?, ?)"),
+                     {texto(f.at("familia")), texto(f.at("nombre_familia")),
+                      texto(f.at("archivo_imagen")), f.at("orden").get<qint64>()}))
+            return false;
+    QHash<QString, qint64> idExtra;
+    for (const Json &e : carta.at("extras")) {
+        idExtra.insert(texto(e.at("articulo")).toString(), e.at("platillo_extra").get<qint64>());
+        if (!inserta(QStringLiteral("INSERT INTO extras VALUES (?, ?, ?, ?, ?)"),
+                     {e.at("platillo_extra").get<qint64>(), texto(e.at("articulo")),
+                      texto(e.at("nombre_articulo")), e.at("precio").get<double>(),
+                      e.at("es_salsa").get<bool>() ? 1 : 0}))
+            return false;
+    }
+    qint64 ordenOferta = 0;
+    for (const Json &a : carta.at("platillos")) {
+        if (!inserta(QStringLiteral("INSERT INTO articulos (clave_articulo, articulo,"
+                                    " nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
+                                    " precio, numero_salsas, lleva_extras, orden, disponible)"
+                                    " VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?)"),
+                     {a.at("clave_articulo").get<qint64>(), texto(a.at("articulo")),
+                      texto(a.at("nombre_articulo")), texto(a.at("familia")),
+                      texto(a.at("archivo_imagen")), a.at("precio").get<double>(),
+                      a.at("numero_salsas").get<qint64>(), a.at("lleva_extras").get<bool>() ? 1 : 0,
+                      a.at("orden").get<qint64>(), a.at("disponible").get<bool>() ? 1 : 0}))
+            return false;
+        for (const Json &o : a.at("extras"))
+            if (!inserta(QStringLiteral("INSERT INTO extras_platillo VALUES (?, ?, ?, ?)"),
+                         {a.at("clave_articulo").get<qint64>(),
+                          idExtra.value(texto(o.at("articulo")).toString()),
+                          o.at("limite").get<qint64>(), ordenOferta++}))
+                return false;
+    }
+    if (!inserta(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('tasa_IVA', ?)"),
+                 {QString::number(carta.at("tasa_IVA").get<double>(), 'g', 17)}) ||
+        !inserta(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('version_catalogo', ?)"),
+                 {QString::number(versionCatalogo() + 1)}))
+        return false;
+    if (!t.commit())
+        return falla();
+    return true;
 }
 
 double Database::tasaIVA()

@@ -81,9 +81,19 @@ public:
     [[nodiscard]] MenuIndex indiceMenu();
 
     using Json = nlohmann::ordered_json;
+    /// The answer to "consulta_articulos", read in one transaction.
+    [[nodiscard]] Json consultaArticulos();
+    /// The whole catalogue as a menu file (see MenuFile).
+    [[nodiscard]] Json carta();
+    /// Replaces the whole catalogue with a menu that MenuFile::revisa accepted, in one
+    /// transaction. Stored orders and orders in progress are not touched.
+    bool reemplazaCatalogo(const Json &carta, QString &error);
+    /// Grows each time the catalogue is replaced, also by another process on the same file.
+    [[nodiscard]] qint64 versionCatalogo();
     /// The catalogue in the member forms the kiosks read.
     [[nodiscard]] Json familias();
-    [[nodiscard]] Json articulos();
+    /// The dishes the kiosks are offered: sold-out ones only with `agotados`.
+    [[nodiscard]] Json articulos(bool agotados = false);
     [[nodiscard]] Json extras();
     [[nodiscard]] Json salsas();
     [[nodiscard]] Json picores();

@@ -2,6 +2,7 @@
 
 #include "catalog/catalogo.h"
 #include "platform/drivefolders.h"
+#include "startup/nombrefoto.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,15 +28,6 @@ namespace FotosCarpeta {
 /// out and reported to `error`.
 [[nodiscard]] QString textoLista(const QString &folder,
                                  const std::function<void(const QString &)> &error);
-
-/// The file name for a downloaded photo: `base` without surrounding blanks, ".", `extension`.
-/// Only a plain name in the folder is accepted: not empty, no "/", "\", ":" or "..", no control
-/// characters, no Windows device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9 and LPT1-9,
-/// also with superscript digits, with or without an extension), and an extension of letters and
-/// digits. Anything else gives nothing and `motivo` tells why.
-[[nodiscard]] std::optional<QString> nombreArchivo(const std::optional<QString> &base,
-                                                   const std::optional<QString> &extension,
-                                                   QString *motivo = nullptr);
 
 /// What became of a downloaded photo.
 enum class Guardado {

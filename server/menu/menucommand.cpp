@@ -1,0 +1,164 @@
+#include "menucommand.h"
+
+#include "menu/menufile.h"
+#include "restaurantserver.h"
+#include "store/photostore.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace MenuCommand {
+namespace {
+
+void say(FILE *to, const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), to);
+}
+
+int usage(const QString &why)
+{
+    say(stderr, QStringLiteral("kiosk-server menu: %1").arg(why));
+    say(stderr, QStringLiteral("usage: kiosk-server menu export [--data DIR] [--photos DIR] FILE|-\n"
+                               "       kiosk-server menu import [--data DIR] [--photos DIR] FILE"));
+    return 1;
+}
+
+QString carpetaDe(const PhotoStore &photos, const MenuFile::Foto &f)
+{
+    return photos.carpeta(f.familia ? PhotoStore::Tipo::Familia : PhotoStore::Tipo::Articulo);
+}
+
+int exporta(Database &db, const PhotoStore &photos, const QString &archivo, const QString &fotos)
+{
+    const MenuFile::Json carta = db.carta();
+    const QByteArray bytes = MenuFile::escribe(carta);
+    if (archivo == QLatin1String("-")) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    } else {
+        QSaveFile out(archivo);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            return usage(QStringLiteral("cannot write %1: %2").arg(archivo, out.errorString()));
+    }
+    if (fotos.isEmpty())
+        return 0;
+    if (!QDir().mkpath(fotos))
+        return usage(QStringLiteral("cannot create %1").arg(fotos));
+    int copiadas = 0;
+    for (const MenuFile::Foto &f : MenuFile::fotos(carta)) {
+        const QString origen = QDir(carpetaDe(photos, f)).filePath(f.archivo);
+        const QString destino = QDir(fotos).filePath(f.archivo);
+        if (!QFileInfo::exists(origen))
+            continue; // named but never supplied: nothing to copy
+        QFile::remove(destino);
+        if (!QFile::copy(origen, destino))
+            return usage(QStringLiteral("cannot copy %1 to %2").arg(origen, destino));
+        ++copiadas;
+    }
+    say(stderr, QStringLiteral("%1 fotos copiadas en %2").arg(copiadas).arg(QDir::toNativeSeparators(fotos)));
+    return 0;
+}
+
+QString lista(const QStringList &codigos)
+{
+    return codigos.isEmpty() ? QString() : QStringLiteral(": ") + codigos.join(QStringLiteral(", "));
+}
+
+int importa(Database &db, const PhotoStore &photos, const QString &archivo, const QString &fotos)
+{
+    const QFileInfo info(archivo);
+    if (!info.isFile())
+        return usage(QStringLiteral("%1 is not a file").arg(archivo));
+    QList<MenuFile::Error> errores;
+    MenuFile::Json carta;
+    if (info.size() > MenuFile::kMaxBytes) {
+        errores.append({QStringLiteral("/"), QStringLiteral("el archivo pesa más de 16 MiB")});
+    } else {
+        QFile in(archivo);
+        if (!in.open(QIODevice::ReadOnly))
+            return usage(QStringLiteral("cannot read %1: %2").arg(archivo, in.errorString()));
+        errores = MenuFile::revisa(in.read(MenuFile::kMaxBytes + 1), &carta);
+    }
+    // Every photo the menu names, from --photos or else already in the data folder.
+    QList<QPair<QString, QString>> copias; // origin, destination
+    if (errores.isEmpty()) {
+        for (const MenuFile::Foto &f : MenuFile::fotos(carta)) {
+            const QString actual = QDir(carpetaDe(photos, f)).filePath(f.archivo);
+            const QString nueva = fotos.isEmpty() ? QString() : QDir(fotos).filePath(f.archivo);
+            const QString origen = !nueva.isEmpty() && QFileInfo::exists(nueva) ? nueva : actual;
+            const QString problema = MenuFile::revisaFoto(origen);
+            if (!problema.isEmpty())
+                errores.append({f.lugar, QStringLiteral("la foto %1: %2").arg(f.archivo, problema)});
+            else if (origen != actual)
+                copias.append({origen, actual});
+        }
+    }
+    if (!errores.isEmpty()) {
+        say(stderr, QStringLiteral("%1: %2 errores; el menú no cambió.")
+                        .arg(QDir::toNativeSeparators(archivo))
+                        .arg(errores.size()));
+        for (const MenuFile::Error &e : errores)
+            say(stderr, QStringLiteral("  %1: %2").arg(e.lugar, e.texto));
+        return 2;
+    }
+
+    // The photos are written beside their places and take them only once the catalogue is in.
+    std::vector<std::unique_ptr<QSaveFile>> escritas;
+    for (const auto &[origen, destino] : copias) {
+        QFile in(origen);
+        auto out = std::make_unique<QSaveFile>(destino);
+        if (!in.open(QIODevice::ReadOnly) || !out->open(QIODevice::WriteOnly) ||
+            out->write(in.readAll()) != in.size())
+            return usage(QStringLiteral("cannot write %1").arg(destino));
+        escritas.push_back(std::move(out));
+    }
+    const MenuFile::Json antes = db.carta();
+    QString error;
+    if (!db.reemplazaCatalogo(carta, error)) {
+        for (auto &f : escritas)
+            f->cancelWriting();
+        return usage(QStringLiteral("the database refused the menu: %1").arg(error));
+    }
+    for (auto &f : escritas)
+        if (!f->commit())
+            say(stderr, QStringLiteral("kiosk-server menu: cannot replace %1").arg(f->fileName()));
+    const MenuFile::Cambios c = MenuFile::compara(antes, carta);
+    say(stdout, QStringLiteral("Menú importado: %1 platillos, %2 fotos nuevas o cambiadas.")
+                    .arg(carta.at("platillos").size())
+                    .arg(copias.size()));
+    say(stdout, QStringLiteral("  Platillos nuevos: %1%2").arg(c.nuevos.size()).arg(lista(c.nuevos)));
+    say(stdout, QStringLiteral("  Platillos quitados: %1%2").arg(c.quitados.size()).arg(lista(c.quitados)));
+    say(stdout, QStringLiteral("  Platillos cambiados: %1%2").arg(c.cambiados.size()).arg(lista(c.cambiados)));
+    return 0;
+}
+
+} // namespace
+
+int run(const QStringList &arguments, const QString &defaultDataDir)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder."),
+                                  QStringLiteral("DIR"), defaultDataDir);
+    const QCommandLineOption fotos(QStringLiteral("photos"), QStringLiteral("Photo folder."),
+                                   QStringLiteral("DIR"));
+    parser.addOptions({data, fotos});
+    if (!parser.parse(arguments))
+        return usage(parser.errorText());
+    const QStringList args = parser.positionalArguments(); // "menu", action, file
+    if (args.size() != 3 || (args[1] != QLatin1String("export") && args[1] != QLatin1String("import")))
+        return usage(QStringLiteral("expected export or import and one file"));
+    Database db;
+    std::unique_ptr<PhotoStore> photos;
+    QString error;
+    if (!RestaurantServer::preparaDatos(parser.value(data), db, photos, error))
+        return usage(error);
+    return args[1] == QLatin1String("export") ? exporta(db, *photos, args[2], parser.value(fotos))
+                                              : importa(db, *photos, args[2], parser.value(fotos));
+}
+
+} // namespace MenuCommand
