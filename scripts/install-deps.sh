@@ -12,7 +12,7 @@ PACKAGES=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qttest
   qt6-image-formats-plugins qt6-qpa-plugins libgl1-mesa-dri fonts-dejavu-core
-  nlohmann-json3-dev clang libclang-rt-14-dev libbenchmark-dev
+  nlohmann-json3-dev libsodium-dev clang libclang-rt-14-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool imagemagick
   python3-pyatspi at-spi2-core dbus
   linux-perf valgrind heaptrack

@@ -1,4 +1,5 @@
 // Process entry of kiosk-server, the reference restaurant server for the kiosks.
+#include "admin/admincommand.h"
 #include "menu/menucommand.h"
 #include "restaurantserver.h"
 #include "serverlog.h"
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && arguments.at(1) == QLatin1String("menu"))
         return MenuCommand::run(arguments, defaultDataDir());
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("admin"))
+        return AdminCommand::run(arguments, defaultDataDir());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

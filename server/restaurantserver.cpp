@@ -45,7 +45,8 @@ bool RestaurantServer::start(const ServerOptions &options, QString &error)
     if (!preparaDatos(options.dataDir, m_db, m_photos, error))
         return false;
     m_api = std::make_unique<ApiHandler>(m_db, *m_photos);
-    m_http = std::make_unique<HttpFrontend>(*m_api, m_db, options.limits);
+    m_http = std::make_unique<HttpFrontend>(*m_api, m_db, *m_photos, options.limits,
+                                            options.admin);
     if (!m_http->listen(options.listen, options.port, error)) {
         error = QStringLiteral("cannot listen on %1:%2: %3")
                     .arg(options.listen.toString())

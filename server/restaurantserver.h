@@ -16,6 +16,7 @@ struct ServerOptions {
     quint16 port = 8080;
     QString dataDir; ///< database and photos
     HttpLimits limits; ///< what each client may take of the server
+    AdminHandler::Opciones admin; ///< the back office's session time and login slow-down
 };
 
 /// The whole reference server: opens (or creates, with the sample menu and its photos) the

@@ -39,10 +39,18 @@ HttpResponse json(const ApiReply &reply)
 
 } // namespace
 
-HttpFrontend::HttpFrontend(ApiHandler &api, Database &db, HttpLimits limits, QObject *parent)
+HttpFrontend::HttpFrontend(ApiHandler &api, Database &db, PhotoStore &photos, HttpLimits limits,
+                           AdminHandler::Opciones admin, QObject *parent)
     : QObject(parent), m_api(api), m_db(db),
-      m_http([this](const HttpRequest &r) { return route(r); }, limits)
+      m_http([this](const HttpRequest &r) { return route(r); }, limits), m_admin(db, photos, admin)
 {
+    // Photos and menu files are larger than the kiosks' requests: they may come only within a
+    // back-office session.
+    m_http.setBodyLimit([this, normal = limits.maxBody](const HttpRequest &head) {
+        return AdminHandler::esSuya(head.path) && head.method == "POST"
+                   ? m_admin.maxCuerpo(head, normal)
+                   : normal;
+    });
     m_http.setRefusalLog([](const QHostAddress &peer, const QString &reason, int status) {
         qCWarning(lcServer).noquote() << clientAddress(peer) << "request refused:" << reason
                                       << (status ? QString::number(status) : QStringLiteral("(closed)"));
@@ -63,8 +71,28 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
     const bool get = request.method == "GET" || request.method == "HEAD";
     QByteArray what = "-";
     HttpResponse response;
+    const auto logLine = [client, method = logText(QString::fromLatin1(request.method), 10),
+                          shown = logText(QString::fromUtf8(path))](const QByteArray &what,
+                                                                    const HttpResponse &response,
+                                                                    qint64 ms) {
+        qCInfo(lcServer).noquote() << client << method << shown << what << response.status
+                                   << response.body.size() << "bytes" << ms << "ms";
+    };
 
-    if (path == "/quintorapi.php" && request.method == "POST") {
+    if (AdminHandler::esSuya(path)) {
+        bool later = false;
+        const AdminHandler::Aplaza aplaza = [&] {
+            later = true;
+            const HttpServer::Ticket ticket = m_http.defer();
+            return [this, ticket, logLine, timer](const HttpResponse &r) {
+                m_http.answer(ticket, r);
+                logLine("(answered later)", r, timer.elapsed());
+            };
+        };
+        response = m_admin.handle(request, aplaza);
+        if (later)
+            return {};
+    } else if (path == "/quintorapi.php" && request.method == "POST") {
         what = actionOf(request.body);
         response = json(m_api.handle(request.body, client));
     } else if ((path == "/" || path == "/index.html") && get) {
@@ -79,8 +107,6 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
                                                      : QStringLiteral("not found")));
         response.status = known ? 405 : 404;
     }
-    qCInfo(lcServer).noquote() << client << logText(QString::fromLatin1(request.method), 10)
-                               << logText(QString::fromUtf8(path)) << what << response.status
-                               << response.body.size() << "bytes" << timer.elapsed() << "ms";
+    logLine(what, response, timer.elapsed());
     return response;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/adminhandler.h"
 #include "http/httpserver.h"
 
 #include <QHostAddress>
@@ -7,13 +8,16 @@
 
 class ApiHandler;
 class Database;
+class PhotoStore;
 
 /// The server's addresses: POST /quintorapi.php goes to the ApiHandler, GET / shows the kitchen
-/// page. Every request is logged with its client, action, status, size and duration.
+/// page, /admin and below is the back office. Every request is logged with its client, action,
+/// status, size and duration (a request answered later, when its answer goes).
 class HttpFrontend : public QObject {
     Q_OBJECT
 public:
-    HttpFrontend(ApiHandler &api, Database &db, HttpLimits limits = {}, QObject *parent = nullptr);
+    HttpFrontend(ApiHandler &api, Database &db, PhotoStore &photos, HttpLimits limits = {},
+                 AdminHandler::Opciones admin = {}, QObject *parent = nullptr);
 
     /// Starts listening; false with a reason when the address or port cannot be used.
     bool listen(const QHostAddress &address, quint16 port, QString &error);
@@ -26,4 +30,5 @@ private:
     ApiHandler &m_api;
     Database &m_db;
     HttpServer m_http;
+    AdminHandler m_admin;
 };

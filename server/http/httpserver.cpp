@@ -394,9 +394,11 @@ bool HttpServer::parseHead(Connection &c)
     }
     if (!length.isNull())
         c.contentLength = length.toLongLong();
-    if (c.contentLength > m_limits.maxBody) {
+    r.peer = c.peer;
+    const qint64 maxBody = m_bodyLimit ? m_bodyLimit(r) : m_limits.maxBody;
+    if (c.contentLength > maxBody) {
         refuse(c, 400, QStringLiteral("body larger than %1")
-                           .arg(QString::fromLatin1(sizeText(m_limits.maxBody))));
+                           .arg(QString::fromLatin1(sizeText(maxBody))));
         return false;
     }
     const QByteArray connection = r.header("connection").toLower();

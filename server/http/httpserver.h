@@ -44,6 +44,8 @@ public:
     /// Told of every request the layer refuses itself (malformed, too large, too slow): the
     /// client's address, the reason and the status sent (0 when the connection was only closed).
     using RefusalLog = std::function<void(const QHostAddress &, const QString &, int)>;
+    /// The largest body a request may bring, decided from its head (the body is still empty).
+    using BodyLimit = std::function<qint64(const HttpRequest &)>;
 
     HttpServer(Handler handler, HttpLimits limits, QObject *parent = nullptr);
     ~HttpServer() override;
@@ -54,6 +56,8 @@ public:
     [[nodiscard]] int connectionCount() const { return m_live; }
     [[nodiscard]] const HttpLimits &limits() const { return m_limits; }
     void setRefusalLog(RefusalLog log) { m_refusalLog = std::move(log); }
+    /// Without one, every request may bring HttpLimits::maxBody.
+    void setBodyLimit(BodyLimit limit) { m_bodyLimit = std::move(limit); }
 
     /// Called from inside the handler: the request being handled is answered later, by
     /// answer(), and whatever the handler returns is ignored. Meanwhile nothing more is read
@@ -88,6 +92,7 @@ private:
     Handler m_handler;
     HttpLimits m_limits;
     RefusalLog m_refusalLog;
+    BodyLimit m_bodyLimit;
     QTcpServer *m_server = nullptr;
     ConnectionList m_connections; ///< oldest first
     int m_live = 0; ///< connections not yet closed

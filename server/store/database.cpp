@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -56,6 +56,14 @@ const char *const kSchema[] = {
 /// Version 3: dishes can be sold out.
 const char *const kVersion3[] = {
     "ALTER TABLE articulos ADD COLUMN disponible INTEGER NOT NULL DEFAULT 1",
+};
+
+/// Version 4: the back office's password hash and its sessions (by the hash of their token).
+const char *const kVersion4[] = {
+    "CREATE TABLE admin_clave (id INTEGER PRIMARY KEY CHECK (id = 1), hash TEXT NOT NULL,"
+    " cambiada TEXT NOT NULL)",
+    "CREATE TABLE admin_sesiones (huella TEXT PRIMARY KEY, creada INTEGER NOT NULL,"
+    " usada INTEGER NOT NULL)",
 };
 
 /// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
@@ -258,6 +266,10 @@ bool Database::migra(int desde, QString &error)
                 return false;
     if (desde < 3)
         for (const char *sql : kVersion3)
+            if (!exec(QString::fromLatin1(sql), error))
+                return false;
+    if (desde < 4)
+        for (const char *sql : kVersion4)
             if (!exec(QString::fromLatin1(sql), error))
                 return false;
     return true;

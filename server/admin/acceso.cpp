@@ -1,0 +1,123 @@
+#include "admin/acceso.h"
+
+#include "admin/formulario.h"
+#include "admin/secreto.h"
+#include "store/adminstore.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Sessions kept at most; the least recently used go first.
+constexpr int kMaxSesiones = 100;
+/// A session's last use is written when it is older than this, not on every page.
+constexpr qint64 kToqueSegundos = 60;
+/// Addresses remembered at most between clean-ups.
+constexpr qsizetype kMaxClientes = 10000;
+
+} // namespace
+
+bool Freno::empieza(const QString &cliente)
+{
+    Estado &e = m_clientes[cliente];
+    if (e.enCurso)
+        return false;
+    e.enCurso = true;
+    return true;
+}
+
+int Freno::fallo(const QString &cliente, qint64 ahoraMs)
+{
+    Estado &e = m_clientes[cliente];
+    if (e.fallos > 0 && ahoraMs - e.ultimo > m_opciones.olvidoMs)
+        e.fallos = 0;
+    e.fallos = std::min(e.fallos + 1, 30);
+    e.ultimo = ahoraMs;
+    const qint64 espera = qint64(m_opciones.primeraMs) << std::min(e.fallos - 1, 20);
+    if (m_clientes.size() > kMaxClientes)
+        olvida(ahoraMs);
+    return int(std::min<qint64>(espera, m_opciones.maximaMs));
+}
+
+void Freno::acierto(const QString &cliente)
+{
+    Estado &e = m_clientes[cliente];
+    e.fallos = 0;
+}
+
+void Freno::termina(const QString &cliente)
+{
+    const auto it = m_clientes.find(cliente);
+    if (it == m_clientes.end())
+        return;
+    it->enCurso = false;
+    if (it->fallos == 0)
+        m_clientes.erase(it);
+}
+
+int Freno::fallos(const QString &cliente, qint64 ahoraMs) const
+{
+    const Estado e = m_clientes.value(cliente);
+    return ahoraMs - e.ultimo > m_opciones.olvidoMs ? 0 : e.fallos;
+}
+
+void Freno::olvida(qint64 ahoraMs)
+{
+    for (auto it = m_clientes.begin(); it != m_clientes.end();) {
+        if (!it->enCurso && ahoraMs - it->ultimo > m_opciones.olvidoMs)
+            it = m_clientes.erase(it);
+        else
+            ++it;
+    }
+}
+
+Sesiones::Sesiones(AdminStore &store, qint64 inactividadSegundos)
+    : m_store(store), m_inactividad(inactividadSegundos)
+{
+}
+
+std::optional<Sesiones::Sesion> Sesiones::busca(const QByteArray &cookieHeader, qint64 ahora)
+{
+    const QByteArray token = cookie(cookieHeader, kCookie);
+    if (!Secreto::pareceToken(token))
+        return std::nullopt;
+    const QByteArray huella = Secreto::huella(token);
+    const auto usada = m_store.usoSesion(huella);
+    if (!usada)
+        return std::nullopt;
+    if (ahora - *usada > m_inactividad || ahora < *usada - kToqueSegundos) {
+        m_store.cierraSesion(huella);
+        return std::nullopt;
+    }
+    if (ahora - *usada >= kToqueSegundos)
+        m_store.tocaSesion(huella, ahora);
+    return Sesion{token, Secreto::csrf(token)};
+}
+
+std::optional<Sesiones::Sesion> Sesiones::abre(qint64 ahora, QString &error)
+{
+    const QByteArray token = Secreto::nuevoToken();
+    if (token.isEmpty()) {
+        error = QStringLiteral("no random source");
+        return std::nullopt;
+    }
+    m_store.podaSesiones(ahora - m_inactividad, kMaxSesiones - 1);
+    if (!m_store.abreSesion(Secreto::huella(token), ahora, error))
+        return std::nullopt;
+    return Sesion{token, Secreto::csrf(token)};
+}
+
+void Sesiones::cierra(const Sesion &sesion)
+{
+    m_store.cierraSesion(Secreto::huella(sesion.token));
+}
+
+QByteArray Sesiones::setCookie(const QByteArray &token)
+{
+    return kCookie + '=' + token + "; HttpOnly; SameSite=Strict; Path=/";
+}
+
+QByteArray Sesiones::borraCookie()
+{
+    return kCookie + "=; HttpOnly; SameSite=Strict; Path=/; Max-Age=0";
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class AdminStore;
+
+/// Slows down the guessing of the password: each wrong password from a client address makes
+/// its answer wait longer (doubling from a first wait up to a ceiling), and an address may have
+/// one attempt in progress at a time. An address is forgotten a while after its last failure.
+class Freno {
+public:
+    struct Opciones {
+        int primeraMs = 1000;
+        int maximaMs = 16000;
+        qint64 olvidoMs = 15 * 60 * 1000;
+    };
+    explicit Freno(Opciones opciones) : m_opciones(opciones) {}
+
+    /// Starts an attempt; false when the address has one in progress already.
+    bool empieza(const QString &cliente);
+    /// The attempt was wrong: how long to wait before answering it. `ahoraMs` is any
+    /// monotonic clock.
+    int fallo(const QString &cliente, qint64 ahoraMs);
+    /// The attempt was right: the address starts afresh.
+    void acierto(const QString &cliente);
+    /// The attempt was answered.
+    void termina(const QString &cliente);
+    /// Wrong attempts in a row from the address.
+    [[nodiscard]] int fallos(const QString &cliente, qint64 ahoraMs) const;
+
+private:
+    struct Estado {
+        int fallos = 0;
+        qint64 ultimo = 0;
+        bool enCurso = false;
+    };
+    void olvida(qint64 ahoraMs);
+
+    Opciones m_opciones;
+    QHash<QString, Estado> m_clientes;
+};
+
+/// The back office's sessions: a random token in a cookie, kept in the database only as its
+/// hash, ended by logging out or after a time without use.
+class Sesiones {
+public:
+    /// A session of this request.
+    struct Sesion {
+        QByteArray token;
+        QByteArray csrf;
+    };
+
+    Sesiones(AdminStore &store, qint64 inactividadSegundos);
+
+    /// The session a Cookie header names, when it exists and has not lapsed; its last use
+    /// becomes `ahora` (seconds since the epoch).
+    [[nodiscard]] std::optional<Sesion> busca(const QByteArray &cookieHeader, qint64 ahora);
+    /// A new session; nothing when it cannot be stored.
+    [[nodiscard]] std::optional<Sesion> abre(qint64 ahora, QString &error);
+    void cierra(const Sesion &sesion);
+
+    /// The cookie's name and its Set-Cookie values.
+    static inline const QByteArray kCookie = "sesion_admin";
+    [[nodiscard]] static QByteArray setCookie(const QByteArray &token);
+    [[nodiscard]] static QByteArray borraCookie();
+
+private:
+    AdminStore &m_store;
+    qint64 m_inactividad;
+};

@@ -1,0 +1,346 @@
+#include "admin/adminhandler.h"
+
+#include "admin/adminpages.h"
+#include "admin/formulario.h"
+#include "admin/secreto.h"
+#include "serverlog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+const QByteArray kHtml = "text/html; charset=utf-8";
+/// Pages load only the back office's own style sheet and fonts, and run no script at all.
+const QByteArray kPolitica = "default-src 'none'; style-src 'self'; font-src 'self'; "
+                             "img-src 'self'; form-action 'self'; frame-ancestors 'none'; "
+                             "base-uri 'none'";
+/// The widest range of days one sales page shows.
+constexpr qint64 kMaxDiasVentas = 366;
+
+qint64 ahora()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+HttpResponse respuesta(int status, const QByteArray &tipo, const QByteArray &cuerpo)
+{
+    HttpResponse r;
+    r.status = status;
+    r.contentType = tipo;
+    r.body = cuerpo;
+    r.headers = {{"Cache-Control", "no-store"},
+                 {"Content-Security-Policy", kPolitica},
+                 {"X-Content-Type-Options", "nosniff"},
+                 {"X-Frame-Options", "DENY"},
+                 {"Referrer-Policy", "same-origin"}};
+    return r;
+}
+
+HttpResponse html(int status, const QByteArray &cuerpo)
+{
+    return respuesta(status, kHtml, cuerpo);
+}
+
+HttpResponse redirige(const QByteArray &destino)
+{
+    HttpResponse r = respuesta(303, kHtml, {});
+    r.headers.append({"Location", destino});
+    return r;
+}
+
+HttpResponse rechazo(int status, const QString &texto)
+{
+    return html(status, AdminPages::pagina(
+                            {QStringLiteral("No permitido"), {}, {}},
+                            AdminPages::mensaje(QStringLiteral("error"), texto) +
+                                QStringLiteral("<p><a class=\"boton\" href=\"/admin\">Ir a la "
+                                               "entrada</a></p>")));
+}
+
+/// The style sheet and the fonts, which the login page needs too.
+std::optional<HttpResponse> recurso(const QByteArray &path)
+{
+    static const QHash<QByteArray, QPair<QString, QByteArray>> kRecursos = {
+        {"/admin/recursos/admin.css", {QStringLiteral(":/admin/admin.css"), "text/css; charset=utf-8"}},
+        {"/admin/recursos/poppins-400.ttf", {QStringLiteral(":/admin/poppins-400.ttf"), "font/ttf"}},
+        {"/admin/recursos/poppins-600.ttf", {QStringLiteral(":/admin/poppins-600.ttf"), "font/ttf"}},
+    };
+    const auto it = kRecursos.constFind(path);
+    if (it == kRecursos.cend())
+        return std::nullopt;
+    QFile file(it->first);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    HttpResponse r = respuesta(200, it->second, file.readAll());
+    r.headers[0].second = "max-age=3600";
+    return r;
+}
+
+/// A change must come from a page of this server: an Origin, when the browser sends one, must
+/// be this server's, and a browser that says the request is cross-site is believed.
+bool mismoOrigen(const HttpRequest &request)
+{
+    const QByteArray sitio = request.header("sec-fetch-site").toLower();
+    if (!sitio.isNull() && sitio != "same-origin" && sitio != "none")
+        return false;
+    const QByteArray origen = request.header("origin");
+    if (origen.isNull())
+        return true;
+    const QByteArray host = request.header("host");
+    return !host.isEmpty() && origen.toLower() == "http://" + host.toLower();
+}
+
+QDate fecha(const QString &texto)
+{
+    return QDate::fromString(texto, Qt::ISODate);
+}
+
+} // namespace
+
+AdminHandler::AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent)
+    : QObject(parent), m_db(db), m_store(db), m_sesiones(m_store, opciones.inactividadSegundos),
+      m_freno(opciones.freno), m_menu(db, photos)
+{
+    m_reloj.start();
+}
+
+qint64 AdminHandler::maxCuerpo(const HttpRequest &head, qint64 normal)
+{
+    if (!head.path.startsWith("/admin/menu/") || !mismoOrigen(head))
+        return normal;
+    return m_sesiones.busca(head.header("cookie"), ahora()) ? kMaxSubida : normal;
+}
+
+bool AdminHandler::esSuya(const QByteArray &path)
+{
+    return path == "/admin" || path.startsWith("/admin/");
+}
+
+HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &aplaza)
+{
+    const QByteArray &path = request.path;
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    const bool post = request.method == "POST";
+    if (get && path.startsWith("/admin/recursos/"))
+        if (const auto r = recurso(path))
+            return *r;
+    if (!get && !post)
+        return rechazo(405, QStringLiteral("Método no permitido."));
+    // A change from another site is refused before anything else is looked at.
+    if (post && !mismoOrigen(request))
+        return rechazo(403, QStringLiteral("Petición de otro sitio: rechazada."));
+
+    if (m_store.hashClave().isEmpty())
+        return html(post ? 403 : 200, AdminPages::sinClave());
+    if (path == "/admin/entrar" && post)
+        return entra(request, aplaza);
+
+    const auto sesion = m_sesiones.busca(request.header("cookie"), ahora());
+    if (!sesion) {
+        if (post)
+            return rechazo(401, QStringLiteral("La sesión terminó o no existe: entre de nuevo."));
+        return html(path == "/admin" ? 200 : 401, AdminPages::entrada());
+    }
+    if (post) {
+        const Formulario form = Formulario::deCuerpo(request.header("content-type"), request.body);
+        if (!form.valido() || !Secreto::iguales(form.valor(QStringLiteral("csrf")).toLatin1(),
+                                                sesion->csrf))
+            return rechazo(403, QStringLiteral("El formulario caducó: vuelva a la página y "
+                                               "repita el cambio."));
+        if (path == "/admin/salir") {
+            m_sesiones.cierra(*sesion);
+            qCInfo(lcServer).noquote() << clientAddress(request.peer) << "back office: logged out";
+            HttpResponse r = redirige("/admin");
+            r.headers.append({"Set-Cookie", Sesiones::borraCookie()});
+            return r;
+        }
+        if (path.startsWith("/admin/menu/"))
+            return menuPost(request, form, *sesion);
+        return rechazo(404, QStringLiteral("No existe esa acción."));
+    }
+    if (path == "/admin" || path == "/admin/")
+        return redirige("/admin/ventas");
+    if (path == "/admin/ventas")
+        return ventas(request, *sesion, false);
+    if (path == "/admin/ventas.csv")
+        return ventas(request, *sesion, true);
+    if (path == "/admin/menu" || path.startsWith("/admin/menu/"))
+        return menuGet(request, *sesion);
+    return rechazo(404, QStringLiteral("No existe esa página."));
+}
+
+HttpResponse AdminHandler::entra(const HttpRequest &request, const Aplaza &aplaza)
+{
+    const QString cliente = clientAddress(request.peer);
+    const Formulario form = Formulario::deCuerpo(request.header("content-type"), request.body);
+    const QString clave = form.valor(QStringLiteral("clave"));
+    if (!form.valido() || clave.isEmpty())
+        return html(400, AdminPages::entrada(QStringLiteral("Escriba la contraseña.")));
+    if (!m_freno.empieza(cliente))
+        return html(429, AdminPages::entrada(
+                             QStringLiteral("Hay otro intento en curso: espere su respuesta.")));
+    revisaClave(cliente, clave.toUtf8(), aplaza());
+    return {};
+}
+
+void AdminHandler::revisaClave(const QString &cliente, const QByteArray &clave,
+                               const Respuesta &responde)
+{
+    // Argon2id takes a good part of a second on purpose: it runs beside the server's thread,
+    // which goes on serving the kiosks meanwhile, and its outcome comes back to this thread.
+    const QByteArray hash = m_store.hashClave();
+    QPointer<AdminHandler> self(this);
+    QThreadPool::globalInstance()->start([self, hash, clave, cliente, responde] {
+        const bool bien = Secreto::verifica(hash, clave);
+        QMetaObject::invokeMethod(
+            qApp, [self, bien, cliente, responde] {
+                if (self)
+                    self->revisada(cliente, bien, responde);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AdminHandler::revisada(const QString &cliente, bool bien, const Respuesta &responde)
+{
+    if (bien) {
+        m_freno.acierto(cliente);
+        m_freno.termina(cliente);
+        QString error;
+        const auto sesion = m_sesiones.abre(ahora(), error);
+        if (!sesion) {
+            qCCritical(lcServer).noquote() << "back office: cannot open a session:" << error;
+            responde(html(500, AdminPages::entrada(
+                                   QStringLiteral("No se pudo abrir la sesión; inténtelo de nuevo."))));
+            return;
+        }
+        qCInfo(lcServer).noquote() << cliente << "back office: logged in";
+        HttpResponse r = redirige("/admin/ventas");
+        r.headers.append({"Set-Cookie", Sesiones::setCookie(sesion->token)});
+        responde(r);
+        return;
+    }
+    const int espera = m_freno.fallo(cliente, m_reloj.elapsed());
+    qCWarning(lcServer).noquote() << cliente << "back office: wrong password,"
+                                  << m_freno.fallos(cliente, m_reloj.elapsed())
+                                  << "in a row; answered after" << espera << "ms";
+    QTimer::singleShot(espera, this, [this, cliente, responde] {
+        m_freno.termina(cliente);
+        responde(html(401, AdminPages::entrada(QStringLiteral("Contraseña incorrecta."))));
+    });
+}
+
+HttpResponse AdminHandler::ventas(const HttpRequest &request, const Sesiones::Sesion &sesion,
+                                  bool csv)
+{
+    const Formulario query = Formulario::deUrl(request.query);
+    const QDate hoy = QDate::currentDate();
+    QDate desde = fecha(query.valor(QStringLiteral("desde")));
+    QDate hasta = fecha(query.valor(QStringLiteral("hasta")));
+    QString error;
+    if (!query.tiene(QStringLiteral("desde")) && !query.tiene(QStringLiteral("hasta"))) {
+        desde = hoy.addDays(-6);
+        hasta = hoy;
+    } else if (!desde.isValid() || !hasta.isValid()) {
+        error = QStringLiteral("Escriba las dos fechas, del primer al último día.");
+    } else if (hasta < desde) {
+        error = QStringLiteral("El último día va antes del primero.");
+    } else if (desde.daysTo(hasta) >= kMaxDiasVentas) {
+        error = QStringLiteral("Elija como mucho %1 días.").arg(kMaxDiasVentas);
+    }
+    const AdminPages::Marco marco{QStringLiteral("Ventas"), QStringLiteral("ventas"), sesion.csrf};
+    if (!error.isEmpty()) {
+        if (!desde.isValid() || !hasta.isValid())
+            desde = hasta = hoy;
+        return html(400, AdminPages::ventas(marco, desde, hasta, nullptr, error));
+    }
+    const auto v = m_store.ventas(desde, hasta);
+    if (!v)
+        return html(500, AdminPages::ventas(marco, desde, hasta, nullptr,
+                                            QStringLiteral("No se pudieron leer los pedidos.")));
+    if (!csv)
+        return html(200, AdminPages::ventas(marco, desde, hasta, &*v, {}));
+    HttpResponse r = respuesta(200, "text/csv; charset=utf-8", AdminPages::ventasCsv(desde, hasta, *v));
+    r.headers.append({"Content-Disposition",
+                      QStringLiteral("attachment; filename=\"ventas-%1-%2.csv\"")
+                          .arg(desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate))
+                          .toLatin1()});
+    return r;
+}
+
+HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion)
+{
+    const QByteArray &path = request.path;
+    const Formulario query = Formulario::deUrl(request.query);
+    const AdminPages::Marco marco{QStringLiteral("Menú"), QStringLiteral("menu"), sesion.csrf};
+    const MenuAdmin::Resultado ultimo = m_avisos.take(Secreto::huella(sesion.token));
+    if (path == "/admin/menu")
+        return html(200, m_menu.pagina(marco, ultimo));
+    if (path == "/admin/menu/editar") {
+        const auto pagina = m_menu.editor(marco, query.valor(QStringLiteral("lista")),
+                                          query.valor(QStringLiteral("clave")), ultimo);
+        return pagina ? html(200, *pagina) : rechazo(404, QStringLiteral("No existe ese registro."));
+    }
+    if (path == "/admin/menu/miniatura") {
+        const auto foto = m_menu.miniatura(query.valor(QStringLiteral("lista")),
+                                           query.valor(QStringLiteral("archivo")));
+        if (!foto)
+            return rechazo(404, QStringLiteral("No existe esa foto."));
+        HttpResponse r = respuesta(200, foto->second, foto->first);
+        r.headers[0].second = "private, no-cache";
+        return r;
+    }
+    if (path == "/admin/menu/archivo") {
+        HttpResponse r = respuesta(200, "application/json; charset=utf-8", m_menu.exporta());
+        r.headers.append({"Content-Disposition",
+                          "attachment; filename=\"menu-" +
+                              QDate::currentDate().toString(Qt::ISODate).toLatin1() + ".json\""});
+        return r;
+    }
+    return rechazo(404, QStringLiteral("No existe esa página."));
+}
+
+HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario &form,
+                                    const Sesiones::Sesion &sesion)
+{
+    const QByteArray &path = request.path;
+    const AdminPages::Marco marco{QStringLiteral("Menú"), QStringLiteral("menu"), sesion.csrf};
+    MenuAdmin::Resultado r;
+    if (path == "/admin/menu/cambia") {
+        r = m_menu.cambia(form);
+    } else if (path == "/admin/menu/foto") {
+        r = m_menu.foto(form);
+    } else if (path == "/admin/menu/archivo") {
+        const Formulario::Archivo *archivo = form.archivo(QStringLiteral("archivo"));
+        r = archivo ? m_menu.importa(archivo->contenido)
+                    : MenuAdmin::Resultado{false, {}, {QStringLiteral("Elija un archivo de menú.")}};
+    } else {
+        return rechazo(404, QStringLiteral("No existe esa acción."));
+    }
+    const QString cliente = clientAddress(request.peer);
+    if (!r.hecho) {
+        qCInfo(lcServer).noquote() << cliente << "back office: change refused," << r.errores.size()
+                                   << "errors";
+        // A refused record edit shows its form again, with what was typed.
+        const bool registro = path == "/admin/menu/cambia" &&
+                              form.valor(QStringLiteral("accion")) == QLatin1String("guarda");
+        const auto pagina = registro ? m_menu.editor(marco, form.valor(QStringLiteral("lista")),
+                                                     form.valor(QStringLiteral("clave")), r, &form)
+                                     : std::nullopt;
+        return html(422, pagina ? *pagina : m_menu.pagina(marco, r));
+    }
+    qCInfo(lcServer).noquote() << cliente << "back office:" << logText(r.aviso, 120);
+    m_avisos.insert(Secreto::huella(sesion.token), r);
+    QByteArray destino = "/admin/menu";
+    const QString lista = form.valor(QStringLiteral("lista"));
+    if (lista == QLatin1String("platillos") || lista == QLatin1String("familias") ||
+        lista == QLatin1String("extras") || lista == QLatin1String("salsas") ||
+        lista == QLatin1String("picores"))
+        destino += '#' + lista.toLatin1();
+    return redirige(destino);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "admin/adminpages.h"
+#include "admin/formulario.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+class Database;
+class PhotoStore;
+
+/// The back office's menu: the pages that list and edit families, dishes, heat levels, sauces,
+/// extras and the tax rate, photo uploads, and the menu file. Every edit reads the whole
+/// catalogue as a menu file, changes it, checks it with the menu file's checks and replaces the
+/// catalogue in one transaction, so an edit can never leave a menu that an import would refuse.
+class MenuAdmin {
+public:
+    using Json = nlohmann::ordered_json;
+
+    /// What an edit did: nothing and why (every error, naming the field), or what to show after.
+    struct Resultado {
+        bool hecho = false;
+        QString aviso;       ///< after a change: what changed
+        QStringList errores; ///< in Spanish, each naming the record and the field
+    };
+
+    MenuAdmin(Database &db, PhotoStore &photos);
+
+    /// The menu page, with the outcome of the last edit when there is one.
+    [[nodiscard]] QByteArray pagina(const AdminPages::Marco &marco, const Resultado &ultimo);
+    /// The form of one record: `lista` is a list of the menu file ("platillos", ...), `clave`
+    /// the record's code or number; an empty `clave` is a new record. Nothing for an unknown
+    /// list or record.
+    [[nodiscard]] std::optional<QByteArray> editor(const AdminPages::Marco &marco,
+                                                   const QString &lista, const QString &clave,
+                                                   const Resultado &ultimo,
+                                                   const Formulario *enviado = nullptr);
+
+    /// POST /admin/menu/cambia: accion = guarda | quita | sube | baja | agotado | iva.
+    Resultado cambia(const Formulario &form);
+    /// POST /admin/menu/foto: a dish's or family's photo (PNG or JPEG), stored under the name
+    /// the record gives, converted to that name's format.
+    Resultado foto(const Formulario &form);
+    /// POST /admin/menu/archivo: a whole menu file, checked as the import checks it.
+    Resultado importa(const QByteArray &bytes);
+    /// The menu file of the current catalogue.
+    [[nodiscard]] QByteArray exporta();
+    /// A photo's bytes and type for the pages' thumbnails; nothing for an unknown one.
+    [[nodiscard]] std::optional<QPair<QByteArray, QByteArray>> miniatura(const QString &lista,
+                                                                         const QString &archivo);
+
+private:
+    Resultado guarda(const Json &carta, const QString &aviso);
+    [[nodiscard]] QStringList explica(const Json &carta, const QString &lugar,
+                                      const QString &texto) const;
+
+    Database &m_db;
+    PhotoStore &m_photos;
+};
