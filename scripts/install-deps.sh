@@ -15,6 +15,7 @@ PACKAGES=(
   nlohmann-json3-dev libsodium-dev clang libclang-rt-14-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool imagemagick
   python3-pyatspi at-spi2-core dbus
+  chromium chromium-driver python3-selenium
   linux-perf valgrind heaptrack
 )
 
