@@ -1,4 +1,4 @@
-#include "detallepedido.h"
+#include "order/detallepedido.h"
 
 #include "platform/formato.h"
 
@@ -96,6 +96,19 @@ QString definitivo(const OrderState &state)
                 campoSalsasDeLinea(state, i) + QLatin1Char('|') + extras.trimmed() + kFinLinea;
     }
     return text;
+}
+
+QString importe(double amount)
+{
+    return QStringLiteral("$") + Formato::moneda(amount);
+}
+
+QString textoSalsa(const salsasEscogidas &salsa, qsizetype salsasDeLinea)
+{
+    const QString nombre = salsa.nombre_salsa.trimmed();
+    if (salsasDeLinea < 2 && salsa.porciones < 2)
+        return nombre;
+    return nombre + QStringLiteral(" x") + QString::number(salsa.porciones);
 }
 
 } // namespace DetallePedido

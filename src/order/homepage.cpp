@@ -1,63 +1,36 @@
-#include "homepage.h"
+#include "order/homepage.h"
 
-#include "detallepedido.h"
-#include "espejo.h"
 #include "frame/apptheme.h"
 #include "frame/kioskservices.h"
-#include "lineaspedidomodel.h"
+#include "order/detallepedido.h"
+#include "order/espejo.h"
 #include "platform/console.h"
-#include "platform/formato.h"
-#include "tarjetasmodel.h"
 
-#include <QRegularExpression>
-
-#include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Cuts the portion suffix ("  x" and one digit) off a sauce name. A name that does not end with
-// one is left alone, so a repeated reset can never eat into the name itself.
-void quitarSufijo(std::optional<QString> &nombre)
+HomePage::HomePage(QObject *parent) : QObject(parent), m_pedido(new Pedido(this))
 {
-    static const QRegularExpression sufijo(QStringLiteral("  x\\d\\z"));
-    if (nombre && nombre->contains(sufijo))
-        nombre->chop(4);
-}
-
-// The first sauce of the catalogue with the given id.
-std::shared_ptr<salsas> salsaDe(const Lista<salsas> &lista, qint64 id)
-{
-    const auto it = std::find_if(lista.cbegin(), lista.cend(),
-                                 [id](const auto &s) { return s->salsa && *s->salsa == id; });
-    return it == lista.cend() ? nullptr : *it;
-}
-
-bool mismaClave(const std::optional<qint64> &a, const std::optional<qint64> &b)
-{
-    return a && b && *a == *b;
-}
-
-} // namespace
-
-HomePage::HomePage(QObject *parent) : QObject(parent)
-{
-    m_lineas = new LineasPedidoModel(m_state, this);
+    m_lineas = new LineasPedidoModel(m_pedido, this);
     m_familias =
-        new TarjetasModel([this] { return m_state.catalogo.familiasLista.size(); },
+        new TarjetasModel([this] { return estado().catalogo.familiasLista.size(); },
                           [this](qsizetype i) {
-                              const auto &f = m_state.catalogo.familiasLista.at(i);
+                              const auto &f = estado().catalogo.familiasLista.at(i);
                               return TarjetasModel::Tarjeta{f->nombre_familia, f->ubicacion_imagen};
                           },
                           this);
     m_platillos = new TarjetasModel(
-        [this] { return m_state.articulosFamilia.size(); },
+        [this] { return estado().articulosFamilia.size(); },
         [this](qsizetype i) {
-            const auto &a = m_state.articulosFamilia.at(i);
+            const auto &a = estado().articulosFamilia.at(i);
             return TarjetasModel::Tarjeta{a->nombre_articulo, a->ubicacion_imagen};
         },
         this);
     connect(&m_tabs, &TabController::indexChanged, this, &HomePage::tabControlListener);
+    connect(m_pedido, &Pedido::totalesChanged, this, &HomePage::totalsChanged);
+    connect(m_pedido, &Pedido::composicionChanged, this, &HomePage::articuloActualChanged);
+    connect(m_pedido, &Pedido::familiaChanged, this, &HomePage::familiaActualChanged);
+    connect(m_pedido, &Pedido::lineaInsertada, this, &HomePage::pedidoChanged);
+    connect(m_pedido, &Pedido::lineaQuitada, this, &HomePage::pedidoChanged);
 }
 
 HomePage::HomePage(KioskServices *services, const CatalogoListas &catalogo, QObject *parent)
@@ -65,24 +38,9 @@ HomePage::HomePage(KioskServices *services, const CatalogoListas &catalogo, QObj
 {
     m_services = services;
     setCatalogo(QVariant::fromValue(catalogo));
-    iniciar();
 }
 
 HomePage::~HomePage() = default;
-
-void HomePage::componentComplete()
-{
-    iniciar();
-}
-
-void HomePage::iniciar()
-{
-    if (m_iniciado)
-        return;
-    m_iniciado = true;
-    m_state.coloresPicor = construirColoresPicor(m_state.catalogo.picoresLista);
-    emit coloresPicorChanged();
-}
 
 void HomePage::setServices(KioskServices *services)
 {
@@ -94,32 +52,15 @@ void HomePage::setServices(KioskServices *services)
 
 QVariant HomePage::catalogo() const
 {
-    return QVariant::fromValue(m_state.catalogo);
+    return QVariant::fromValue(estado().catalogo);
 }
 
 void HomePage::setCatalogo(const QVariant &catalogo)
 {
     if (!catalogo.canConvert<CatalogoListas>())
         return;
-    m_familias->recargar([&] { m_state.catalogo = catalogo.value<CatalogoListas>(); });
-    if (m_iniciado) {
-        m_state.coloresPicor = construirColoresPicor(m_state.catalogo.picoresLista);
-        emit coloresPicorChanged();
-    }
+    m_familias->recargar([&] { m_pedido->setCatalogo(catalogo.value<CatalogoListas>()); });
     emit catalogoChanged();
-}
-
-// --- tab pages --------------------------------------------------------------------------------
-
-void HomePage::redraw()
-{
-    m_lineas->sincronizar();
-    emit totalsChanged();
-    emit articuloActualChanged();
-    emit pedidoChanged();
-    emit mostrarVerMasChanged();
-    emit familiaActualChanged();
-    emit detallesProcesoChanged();
 }
 
 bool HomePage::abrirTerminar(const QString &detalles)
@@ -127,40 +68,27 @@ bool HomePage::abrirTerminar(const QString &detalles)
     if (m_cerrando)
         return false;
     m_cerrando = true;
-    emit terminarSolicitado(m_state.total, detalles);
+    emit terminarSolicitado(estado().total, detalles);
     return true;
 }
 
-QString HomePage::definitivo() const
-{
-    return DetallePedido::definitivo(m_state);
-}
-
-// --- the tab listener and the commits ------------------------------------------------------------
+// --- the tab listener ----------------------------------------------------------------------------
 
 void HomePage::tabControlListener()
 {
-    guardarProceso();
+    m_pedido->guardarProceso();
     scrollListener();
     const int tab = m_tabs.index();
     switch (tab) {
     case 1:
-        limpiarComposicion();
+        m_pedido->limpiaComposicion();
         break;
     case 2:
     case 3:
-        if (hayArticuloActual()) {
-            Lista<extras> ofrecidos;
-            for (const auto &x : m_state.catalogo.extrasLista) {
-                if (mismaClave(x->articulo_platillo, m_state.articuloActual.clave_articulo))
-                    ofrecidos.append(x);
-            }
-            m_state.extrasArticulo = ofrecidos;
-        }
+        m_pedido->ofreceExtras();
         break;
     case 4:
-        if (hayArticuloActual())
-            commit();
+        m_pedido->confirmaLinea();
         break;
     default:
         break;
@@ -169,191 +97,39 @@ void HomePage::tabControlListener()
         m_tabActual = tab;
         emit tabActualChanged();
     }
-    emit articuloActualChanged();
-    emit totalsChanged();
-    emit pedidoChanged();
-}
-
-void HomePage::limpiarComposicion()
-{
-    limpiarListas();
-    m_state.salsasActuales.clear();
-    articulosEscogidos &a = m_state.articuloActual;
-    a.articulo.clear();
-    a.nombre_articulo.clear();
-    a.precio = 0.0;
-    a.cantidad = 0;
-    a.personalizado = false;
-    m_state.extrasArticulo.clear();
-}
-
-void HomePage::commit()
-{
-    const bool conExtras =
-        std::any_of(m_state.extrasArticulo.cbegin(), m_state.extrasArticulo.cend(),
-                    [](const auto &x) { return x->cantidad != 0; });
-    // A line that carries sauces or extras is always its own line: what the customer chose
-    // reaches the kitchen and is charged.
-    if (m_state.articuloActual.personalizado || !m_state.salsasActuales.isEmpty() || conExtras) {
-        m_state.articuloActual.personalizado = true;
-        commitPersonalizado();
-    } else {
-        commitNormal();
-    }
-}
-
-void HomePage::commitNormal()
-{
-    const articulosEscogidos linea = m_state.articuloActual;
-    bool contada = false;
-    for (int i = 0; i < m_state.articulosPedido.size(); ++i) {
-        articulosEscogidos &l = m_state.articulosPedido[i];
-        if (!l.personalizado && mismaClave(l.clave_articulo, linea.clave_articulo)) {
-            ++l.cantidad;
-            contada = true;
-            m_lineas->lineaCambiada(i);
-        }
-    }
-    if (!contada) {
-        m_lineas->antesDeAnadir();
-        m_state.articulosPedido.append(linea);
-        m_lineas->despuesDeAnadir();
-    }
-    actualizarTotales(linea.precio);
-    m_state.articuloActual = articulosEscogidos{};
-}
-
-void HomePage::commitPersonalizado()
-{
-    const articulosEscogidos linea = m_state.articuloActual;
-    m_lineas->antesDeAnadir();
-    m_state.articulosPedido.append(linea);
-    m_lineas->despuesDeAnadir();
-    const qint64 posicion = m_state.articulosPedido.size() - 1;
-
-    for (salsasEscogidas s : m_state.salsasActuales) {
-        s.indice_articulo = posicion;
-        m_state.salsasPedido.append(s);
-    }
-    double suma = 0.0;
-    for (const auto &x : m_state.extrasArticulo) {
-        if (x->cantidad == 0)
-            continue;
-        suma += x->importe;
-        m_state.extrasPedido.append(
-            extrasEscogidos{x->platillo_extra.value_or(0), x->cantidad, posicion, x->importe,
-                            x->precio, x->articulo.value_or(QString()),
-                            x->nombre_articulo.value_or(QString()), x->salsas_extra});
-        x->salsas_extra.clear();
-        x->cantidad = 0;
-        x->importe = 0.0;
-    }
-    actualizarTotales(linea.precio + suma);
-
-    if (linea.numero_salsas.value_or(0) > 1) {
-        for (const salsasEscogidas &s : m_state.salsasActuales) {
-            if (const auto salsa = salsaDe(m_state.catalogo.salsasLista, s.salsa))
-                quitarSufijo(salsa->nombre_salsa);
-        }
-    }
-    for (const auto &s : m_state.catalogo.salsasLista)
-        s->seleccionada = false;
-    m_state.articuloActual = articulosEscogidos{};
-    m_state.salsasActuales = {};
 }
 
 // --- order list ---------------------------------------------------------------------------------
 
-bool HomePage::lineaValida(int i) const
-{
-    return i >= 0 && i < m_state.articulosPedido.size() && !hayArticuloActual();
-}
-
 void HomePage::agregar(int i)
 {
-    if (!lineaValida(i) || m_state.articulosPedido.at(i).personalizado)
+    if (!m_pedido->agregar(i))
         return;
-    articulosEscogidos &l = m_state.articulosPedido[i];
-    ++l.cantidad;
-    actualizarTotales(l.precio);
-    m_lineas->lineaCambiada(i);
-    guardarProceso();
+    m_pedido->guardarProceso();
     enviarProceso();
 }
 
 void HomePage::quitar(int i)
 {
-    if (!lineaValida(i) || m_state.articulosPedido.at(i).personalizado)
+    if (!m_pedido->quitar(i))
         return;
-    articulosEscogidos &l = m_state.articulosPedido[i];
-    --l.cantidad;
-    actualizarTotales(-l.precio);
-    if (l.cantidad == 0)
-        quitarLinea(i);
-    else
-        m_lineas->lineaCambiada(i);
     scrollListener();
-    guardarProceso();
+    m_pedido->guardarProceso();
     enviarProceso();
 }
 
 void HomePage::eliminar(int i)
 {
-    if (!lineaValida(i) || !m_state.articulosPedido.at(i).personalizado)
+    if (!m_pedido->eliminar(i))
         return;
-    double suma = 0.0;
-    for (const extrasEscogidos &x : m_state.extrasPedido) {
-        if (x.indice_articulo == i)
-            suma += x.importe;
-    }
-    actualizarTotales(-(m_state.articulosPedido.at(i).precio + suma));
-    quitarLinea(i);
     scrollListener();
-    guardarProceso();
+    m_pedido->guardarProceso();
     enviarProceso();
-}
-
-void HomePage::quitarLinea(int i)
-{
-    const auto recorrer = [i](auto &lista) {
-        lista.removeIf([i](const auto &e) { return e.indice_articulo == i; });
-        for (auto &e : lista) {
-            if (e.indice_articulo > i)
-                --e.indice_articulo;
-        }
-    };
-    recorrer(m_state.salsasPedido);
-    recorrer(m_state.extrasPedido);
-    m_lineas->antesDeQuitar(i);
-    m_state.articulosPedido.removeAt(i);
-    m_lineas->despuesDeQuitar();
-    emit pedidoChanged();
 }
 
 void HomePage::alternarDesplegado(int i)
 {
-    if (i < 0 || i >= m_state.articulosPedido.size())
-        return;
-    articulosEscogidos &l = m_state.articulosPedido[i];
-    l.desplegado = !l.desplegado;
-    m_lineas->lineaCambiada(i);
-}
-
-void HomePage::limpiarListas()
-{
-    if (m_state.articuloActual.numero_salsas.value_or(0) > 1) {
-        for (const salsasEscogidas &s : m_state.salsasActuales) {
-            if (const auto salsa = salsaDe(m_state.catalogo.salsasLista, s.salsa))
-                quitarSufijo(salsa->nombre_salsa);
-        }
-    }
-    for (const auto &s : m_state.catalogo.salsasLista)
-        s->seleccionada = false;
-    for (const auto &x : m_state.extrasArticulo) {
-        x->salsas_extra.clear();
-        x->importe = 0.0;
-        x->cantidad = 0;
-    }
+    m_pedido->alternarDesplegado(i);
 }
 
 void HomePage::cancelarPedido()
@@ -361,7 +137,7 @@ void HomePage::cancelarPedido()
     if (m_cerrando)
         return;
     m_cerrando = true;
-    limpiarListas();
+    m_pedido->limpiarListas();
     if (m_services) {
         // The services outlive this screen, so a late failure is still reported.
         m_services->database()->eliminaProceso(
@@ -379,12 +155,12 @@ void HomePage::enviarPedido()
 {
     if (m_cerrando)
         return;
-    if (m_state.articulosPedido.isEmpty()) {
+    if (estado().articulosPedido.isEmpty()) {
         mensaje();
         return;
     }
-    const QString detalles = DetallePedido::definitivo(m_state);
-    limpiarListas();
+    const QString detalles = m_pedido->definitivo();
+    m_pedido->limpiarListas();
     abrirTerminar(detalles);
 }
 
@@ -403,51 +179,23 @@ void HomePage::mensaje()
 
 void HomePage::seleccionarFamilia(int index)
 {
-    if (index < 0 || index >= m_state.catalogo.familiasLista.size())
+    if (index < 0 || index >= estado().catalogo.familiasLista.size())
         return;
-    const auto &f = m_state.catalogo.familiasLista.at(index);
-    m_state.familiaActual = familias{};
-    m_state.familiaActual.nombre_familia = f->nombre_familia;
-    m_platillos->recargar([&] {
-        m_state.articulosFamilia.clear();
-        if (!f->familia)
-            return;
-        const QString familia = f->familia->trimmed();
-        for (const auto &a : m_state.catalogo.articulosLista) {
-            if (a->familia && a->familia->trimmed() == familia)
-                m_state.articulosFamilia.append(a);
-        }
-    });
-    emit familiaActualChanged();
+    m_platillos->recargar([&] { m_pedido->seleccionaFamilia(index); });
     m_tabs.animateTo(1);
 }
 
-// --- mirroring, totals, scroll
-// --------------------------------------------------------------------
-
-void HomePage::guardarProceso()
-{
-    m_state.detallesProceso = DetallePedido::progreso(m_state, true);
-    emit detallesProcesoChanged();
-}
+// --- mirroring, scroll -------------------------------------------------------------------------
 
 void HomePage::enviarProceso()
 {
     if (m_services)
-        Espejo::guardaProceso(*m_services->database(), m_state.detallesProceso, m_services);
-}
-
-void HomePage::actualizarTotales(double amount)
-{
-    m_state.total = m_state.total + amount;
-    m_state.subtotal = m_state.total / (1.0 + m_state.catalogo.tasaIVA);
-    m_state.iva = m_state.total - m_state.subtotal;
-    emit totalsChanged();
+        Espejo::guardaProceso(*m_services->database(), estado().detallesProceso, m_services);
 }
 
 void HomePage::scrollListener()
 {
-    if (hayArticuloActual() || m_state.articulosPedido.isEmpty() || !m_posicion)
+    if (hayArticuloActual() || estado().articulosPedido.isEmpty() || !m_posicion)
         return;
     // Offsets come from a view in device-independent pixels: half a pixel is "the same place".
     const auto distinto = [](double a, double b) { return std::abs(a - b) > 0.5; };
@@ -468,85 +216,48 @@ void HomePage::soltarScroll()
 
 void HomePage::setMostrarVerMas(bool mostrar)
 {
-    if (m_state.mostrarVerMas == mostrar)
+    if (m_mostrarVerMas == mostrar)
         return;
-    m_state.mostrarVerMas = mostrar;
+    m_mostrarVerMas = mostrar;
     emit mostrarVerMasChanged();
 }
 
 // --- texts -------------------------------------------------------------------------------------
 
-QString HomePage::importe(double amount)
-{
-    return QStringLiteral("$") + Formato::moneda(amount);
-}
-
 QString HomePage::subtotalTexto() const
 {
-    return importe(m_state.subtotal);
+    return DetallePedido::importe(estado().subtotal);
 }
 
 QString HomePage::ivaTexto() const
 {
-    return importe(m_state.iva);
+    return DetallePedido::importe(estado().iva);
 }
 
 QString HomePage::totalTexto() const
 {
-    return importe(m_state.total);
+    return DetallePedido::importe(estado().total);
 }
 
 QString HomePage::nombreActual() const
 {
-    return m_state.articuloActual.nombre_articulo.trimmed();
+    return estado().articuloActual.nombre_articulo.trimmed();
 }
 
 QString HomePage::precioActualTexto() const
 {
-    return importe(m_state.articuloActual.precio);
+    return DetallePedido::importe(estado().articuloActual.precio);
 }
 
 QStringList HomePage::salsasActualesTexto() const
 {
     QStringList filas;
-    for (const salsasEscogidas &s : m_state.salsasActuales)
-        filas.append(textoSalsa(s, m_state.salsasActuales.size()));
+    for (const salsasEscogidas &s : estado().salsasActuales)
+        filas.append(DetallePedido::textoSalsa(s, estado().salsasActuales.size()));
     return filas;
-}
-
-QString HomePage::textoSalsa(const salsasEscogidas &salsa, qsizetype salsasDeLinea)
-{
-    const QString nombre = salsa.nombre_salsa.trimmed();
-    if (salsasDeLinea < 2 && salsa.porciones < 2)
-        return nombre;
-    return nombre + QStringLiteral(" x") + QString::number(salsa.porciones);
 }
 
 QString HomePage::nombreFamilia() const
 {
-    return m_state.familiaActual.nombre_familia.value_or(QString()).trimmed();
-}
-
-QVariantList HomePage::coloresPicorVariant() const
-{
-    QVariantList colores;
-    for (const QColor &c : m_state.coloresPicor)
-        colores.append(c);
-    return colores;
-}
-
-QList<QColor> HomePage::construirColoresPicor(const Lista<picores> &picoresLista)
-{
-    const qsizetype n = picoresLista.size();
-    QList<QColor> colores;
-    for (const auto &nivel : picoresLista) {
-        // A level's position is where it first appears in the list.
-        const qsizetype posicion = picoresLista.indexOf(nivel);
-        if (posicion == n - 1)
-            continue;
-        colores.append(nivel->color.toColor());
-        if (posicion == n - 2)
-            colores.append(nivel->color.toColor());
-    }
-    return colores;
+    return estado().familiaActual.nombre_familia.value_or(QString()).trimmed();
 }

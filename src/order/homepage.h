@@ -1,12 +1,11 @@
 #pragma once
 
-#include "lineaspedidomodel.h"
-#include "orderstate.h"
-#include "tabcontroller.h"
-#include "tarjetasmodel.h"
+#include "order/lineaspedidomodel.h"
+#include "order/pedido.h"
+#include "order/tabcontroller.h"
+#include "order/tarjetasmodel.h"
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -22,25 +21,21 @@ struct PosicionLista {
     double actual = 0.0;
 };
 
-/// The order screen: owns the state of one order, the tab controller of its five tabs and every
-/// operation on the order (the tab listener with its commits, the line buttons, cancel and send,
-/// the totals, the heat colours, the "Ver más" hint, the in-progress mirroring).
+/// The order screen: what its view reads and the touches it handles. The order itself is
+/// `pedido`, which alone changes it; this screen runs the tab listener, the order panel's buttons,
+/// the "Ver más" hint and the in-progress mirroring, and follows the order through its signals.
 ///
-/// The tab pages get this object as `home`: their controllers change `state()` in place, call
-/// `redraw()` so the order panel shows the change, move with `tabController()`, and open the
-/// confirmation page with `abrirTerminar()`.
-class HomePage : public QObject, public QQmlParserStatus {
+/// The tab pages get this object as `home`: they change the order through `pedido()`, move with
+/// `tabController()`, and open the confirmation page with `abrirTerminar()`.
+class HomePage : public QObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(HomePageController)
     Q_PROPERTY(KioskServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QVariant catalogo READ catalogo WRITE setCatalogo NOTIFY catalogoChanged)
+    Q_PROPERTY(Pedido *pedido READ pedido CONSTANT)
     Q_PROPERTY(TabController *tabController READ tabController CONSTANT)
     Q_PROPERTY(int tabActual READ tabActual NOTIFY tabActualChanged)
 
-    Q_PROPERTY(double subtotal READ subtotal NOTIFY totalsChanged)
-    Q_PROPERTY(double iva READ iva NOTIFY totalsChanged)
-    Q_PROPERTY(double total READ total NOTIFY totalsChanged)
     Q_PROPERTY(QString subtotalTexto READ subtotalTexto NOTIFY totalsChanged)
     Q_PROPERTY(QString ivaTexto READ ivaTexto NOTIFY totalsChanged)
     Q_PROPERTY(QString totalTexto READ totalTexto NOTIFY totalsChanged)
@@ -58,9 +53,6 @@ class HomePage : public QObject, public QQmlParserStatus {
     Q_PROPERTY(TarjetasModel *tarjetasFamilias READ tarjetasFamilias CONSTANT)
     Q_PROPERTY(TarjetasModel *tarjetasPlatillos READ tarjetasPlatillos CONSTANT)
     Q_PROPERTY(QString nombreFamilia READ nombreFamilia NOTIFY familiaActualChanged)
-
-    Q_PROPERTY(QString detallesProceso READ detallesProceso NOTIFY detallesProcesoChanged)
-    Q_PROPERTY(QVariantList coloresPicor READ coloresPicorVariant NOTIFY coloresPicorChanged)
 public:
     explicit HomePage(QObject *parent = nullptr);
     /// An order screen opened at once with its services and the attract screen's lists.
@@ -68,30 +60,19 @@ public:
     ~HomePage() override;
 
     // --- for the tab pages ---------------------------------------------------------------------
-    [[nodiscard]] OrderState *state() { return &m_state; }
-    /// The same state, read-only.
-    [[nodiscard]] const OrderState &estado() const { return m_state; }
+    /// The order of this screen.
+    [[nodiscard]] Pedido *pedido() const { return m_pedido; }
     [[nodiscard]] KioskServices *services() const { return m_services; }
     [[nodiscard]] TabController *tabController() { return &m_tabs; }
-    /// Shows what the pages changed in the state: every property and model of the screen updates.
-    Q_INVOKABLE void redraw();
     /// Opens the confirmation page with `total` and `detalles` (the final form). Acts once: while
     /// the confirmation page is being opened or the screen is closing, later calls do nothing.
     /// False when it did not act.
-    Q_INVOKABLE bool abrirTerminar(const QString &detalles);
-    /// The final form of the committed lines.
-    [[nodiscard]] Q_INVOKABLE QString definitivo() const;
+    bool abrirTerminar(const QString &detalles);
 
-    // --- the order's operations ----------------------------------------------------------------
+    // --- the screen's operations ---------------------------------------------------------------
     void tabControlListener();
-    /// Rebuilds `detallesProceso` (progress form with the composed line).
-    void guardarProceso();
-    /// Sends `detallesProceso` with "guarda_proceso" without waiting.
+    /// Sends the order's `detallesProceso` with "guarda_proceso" without waiting.
     void enviarProceso();
-    void limpiarListas();
-    /// Totals update with a signed amount: total += a, subtotal = total / (1 + tasaIVA),
-    /// iva = total - subtotal.
-    void actualizarTotales(double amount);
     /// Sets `mostrarVerMas` from the last position the order list reported.
     void scrollListener();
 
@@ -118,15 +99,15 @@ public:
     [[nodiscard]] QVariant catalogo() const;
     void setCatalogo(const QVariant &catalogo);
     [[nodiscard]] int tabActual() const { return m_tabActual; }
-    [[nodiscard]] double subtotal() const { return m_state.subtotal; }
-    [[nodiscard]] double iva() const { return m_state.iva; }
-    [[nodiscard]] double total() const { return m_state.total; }
+    [[nodiscard]] double subtotal() const { return estado().subtotal; }
+    [[nodiscard]] double iva() const { return estado().iva; }
+    [[nodiscard]] double total() const { return estado().total; }
     [[nodiscard]] QString subtotalTexto() const;
     [[nodiscard]] QString ivaTexto() const;
     [[nodiscard]] QString totalTexto() const;
     [[nodiscard]] bool hayArticuloActual() const
     {
-        return !m_state.articuloActual.articulo.isEmpty();
+        return !estado().articuloActual.articulo.isEmpty();
     }
     [[nodiscard]] QString nombreActual() const;
     [[nodiscard]] QString precioActualTexto() const;
@@ -134,28 +115,14 @@ public:
     [[nodiscard]] LineasPedidoModel *lineas() const { return m_lineas; }
     [[nodiscard]] int numeroLineas() const
     {
-        return static_cast<int>(m_state.articulosPedido.size());
+        return static_cast<int>(estado().articulosPedido.size());
     }
-    [[nodiscard]] bool mostrarVerMas() const { return m_state.mostrarVerMas; }
+    [[nodiscard]] bool mostrarVerMas() const { return m_mostrarVerMas; }
     [[nodiscard]] TarjetasModel *tarjetasFamilias() const { return m_familias; }
     [[nodiscard]] TarjetasModel *tarjetasPlatillos() const { return m_platillos; }
     [[nodiscard]] QString nombreFamilia() const;
-    [[nodiscard]] QString detallesProceso() const { return m_state.detallesProceso; }
-    [[nodiscard]] QVariantList coloresPicorVariant() const;
     /// True once the confirmation page was asked for or the screen is closing.
     [[nodiscard]] bool cerrando() const { return m_cerrando; }
-
-    /// `coloresPicor` of a list of heat levels: every level but the last once, the one before the
-    /// last a second time (A, B, C, D gives A, B, C, C; fewer than two levels give nothing).
-    [[nodiscard]] static QList<QColor> construirColoresPicor(const Lista<picores> &picoresLista);
-    /// A line's sauce row: the trimmed name, with " x" and the portions unless the line has fewer
-    /// than 2 sauces and this one fewer than 2 portions.
-    [[nodiscard]] static QString textoSalsa(const salsasEscogidas &salsa, qsizetype salsasDeLinea);
-    /// "$" and the amount with the pattern "#,###,##0.00".
-    [[nodiscard]] static QString importe(double amount);
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void servicesChanged();
@@ -166,24 +133,16 @@ signals:
     void pedidoChanged();
     void mostrarVerMasChanged();
     void familiaActualChanged();
-    void detallesProcesoChanged();
-    void coloresPicorChanged();
     /// The view pushes the confirmation page with these inputs.
     void terminarSolicitado(double total, const QString &detalles);
     /// The view closes the order screen.
     void cerrarSolicitado();
 
 private:
-    void iniciar();
-    void commit();
-    void commitNormal();
-    void commitPersonalizado();
-    void quitarLinea(int i);
-    void limpiarComposicion();
+    [[nodiscard]] const OrderState &estado() const { return m_pedido->estado(); }
     void setMostrarVerMas(bool mostrar);
-    [[nodiscard]] bool lineaValida(int i) const;
 
-    OrderState m_state;
+    Pedido *m_pedido = nullptr;
     TabController m_tabs;
     KioskServices *m_services = nullptr;
     LineasPedidoModel *m_lineas = nullptr;
@@ -191,6 +150,6 @@ private:
     TarjetasModel *m_platillos = nullptr;
     std::optional<PosicionLista> m_posicion;
     int m_tabActual = 0;
-    bool m_iniciado = false;
+    bool m_mostrarVerMas = false;
     bool m_cerrando = false;
 };

@@ -1,14 +1,30 @@
-#include "lineaspedidomodel.h"
+#include "order/lineaspedidomodel.h"
 
-#include "homepage.h"
+#include "order/detallepedido.h"
+#include "order/pedido.h"
 #include "platform/formato.h"
 
 #include <QVariantMap>
 
-LineasPedidoModel::LineasPedidoModel(const OrderState &state, QObject *parent)
-    : QAbstractListModel(parent), m_state(state),
-      m_filas(static_cast<int>(state.articulosPedido.size()))
+LineasPedidoModel::LineasPedidoModel(const Pedido *pedido, QObject *parent)
+    : QAbstractListModel(parent), m_pedido(pedido),
+      m_filas(static_cast<int>(pedido->estado().articulosPedido.size()))
 {
+    connect(pedido, &Pedido::lineaPorInsertar, this,
+            [this](int i) { beginInsertRows({}, i, i); });
+    connect(pedido, &Pedido::lineaInsertada, this, [this] {
+        m_filas = static_cast<int>(m_pedido->estado().articulosPedido.size());
+        endInsertRows();
+    });
+    connect(pedido, &Pedido::lineaPorQuitar, this, [this](int i) { beginRemoveRows({}, i, i); });
+    connect(pedido, &Pedido::lineaQuitada, this, [this] {
+        m_filas = static_cast<int>(m_pedido->estado().articulosPedido.size());
+        endRemoveRows();
+    });
+    connect(pedido, &Pedido::lineaCambiada, this, [this](int i) {
+        if (i >= 0 && i < m_filas)
+            emit dataChanged(index(i), index(i));
+    });
 }
 
 int LineasPedidoModel::rowCount(const QModelIndex &parent) const
@@ -26,41 +42,42 @@ QString LineasPedidoModel::textoLinea(const articulosEscogidos &linea)
 
 QVariant LineasPedidoModel::data(const QModelIndex &index, int role) const
 {
+    const OrderState &estado = m_pedido->estado();
     const int i = index.row();
-    if (!index.isValid() || i >= m_filas || i >= m_state.articulosPedido.size())
+    if (!index.isValid() || i >= m_filas || i >= estado.articulosPedido.size())
         return {};
-    const articulosEscogidos &linea = m_state.articulosPedido.at(i);
+    const articulosEscogidos &linea = estado.articulosPedido.at(i);
     switch (role) {
     case TextoRole:
         return textoLinea(linea);
     case NombreRole:
         return linea.nombre_articulo.trimmed();
     case ImporteRole:
-        return HomePage::importe(static_cast<double>(linea.cantidad) * linea.precio);
+        return DetallePedido::importe(static_cast<double>(linea.cantidad) * linea.precio);
     case PersonalizadoRole:
         return linea.personalizado;
     case DesplegadoRole:
         return linea.desplegado;
     case SalsasRole: {
         QList<const salsasEscogidas *> propias;
-        for (const salsasEscogidas &s : m_state.salsasPedido) {
+        for (const salsasEscogidas &s : estado.salsasPedido) {
             if (s.indice_articulo == i)
                 propias.append(&s);
         }
         QStringList filas;
         for (const salsasEscogidas *s : propias)
-            filas.append(HomePage::textoSalsa(*s, propias.size()));
+            filas.append(DetallePedido::textoSalsa(*s, propias.size()));
         return filas;
     }
     case ExtrasRole: {
         QVariantList filas;
-        for (const extrasEscogidos &x : m_state.extrasPedido) {
+        for (const extrasEscogidos &x : estado.extrasPedido) {
             if (x.indice_articulo != i)
                 continue;
             filas.append(QVariantMap{
                 {QStringLiteral("texto"),
                  x.nombre_articulo.trimmed() + QStringLiteral(" x") + QString::number(x.cantidad)},
-                {QStringLiteral("importe"), HomePage::importe(x.importe)}});
+                {QStringLiteral("importe"), DetallePedido::importe(x.importe)}});
         }
         return filas;
     }
@@ -75,44 +92,4 @@ QHash<int, QByteArray> LineasPedidoModel::roleNames() const
             {ImporteRole, "importe"},       {PersonalizadoRole, "personalizado"},
             {DesplegadoRole, "desplegado"}, {SalsasRole, "salsas"},
             {ExtrasRole, "extras"}};
-}
-
-void LineasPedidoModel::antesDeAnadir()
-{
-    beginInsertRows({}, m_filas, m_filas);
-}
-
-void LineasPedidoModel::despuesDeAnadir()
-{
-    m_filas = static_cast<int>(m_state.articulosPedido.size());
-    endInsertRows();
-}
-
-void LineasPedidoModel::antesDeQuitar(int row)
-{
-    beginRemoveRows({}, row, row);
-}
-
-void LineasPedidoModel::despuesDeQuitar()
-{
-    m_filas = static_cast<int>(m_state.articulosPedido.size());
-    endRemoveRows();
-}
-
-void LineasPedidoModel::lineaCambiada(int row)
-{
-    if (row >= 0 && row < m_filas)
-        emit dataChanged(index(row), index(row));
-}
-
-void LineasPedidoModel::sincronizar()
-{
-    const int filas = static_cast<int>(m_state.articulosPedido.size());
-    if (filas != m_filas) {
-        beginResetModel();
-        m_filas = filas;
-        endResetModel();
-    } else if (m_filas > 0) {
-        emit dataChanged(index(0), index(m_filas - 1));
-    }
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "orderstate.h"
+class Pedido;
+
+#include "order/ordenrecords.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 /// The order list as the order panel draws it: one row per committed line, with its text, its
-/// amount, its fold state and, for the unfolded view, its sauce and extra rows. The order screen
-/// tells it about every change so that only the touched rows are redrawn.
+/// amount, its fold state and, for the unfolded view, its sauce and extra rows. It follows the
+/// order's signals, so only the touched rows are redrawn.
 class LineasPedidoModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -23,7 +25,7 @@ public:
         ExtrasRole, ///< list of {texto, importe} rows
     };
 
-    explicit LineasPedidoModel(const OrderState &state, QObject *parent = nullptr);
+    explicit LineasPedidoModel(const Pedido *pedido, QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -33,17 +35,7 @@ public:
     /// "   x" and the quantity.
     [[nodiscard]] static QString textoLinea(const articulosEscogidos &linea);
 
-    // Calls of the order screen around its changes.
-    void antesDeAnadir();
-    void despuesDeAnadir();
-    void antesDeQuitar(int row);
-    void despuesDeQuitar();
-    void lineaCambiada(int row);
-    /// After changes made elsewhere (the tab pages): redraws every row, or resets the model when
-    /// the number of lines no longer matches.
-    void sincronizar();
-
 private:
-    const OrderState &m_state;
+    const Pedido *m_pedido;
     int m_filas = 0;
 };

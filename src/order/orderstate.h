@@ -1,18 +1,17 @@
 #pragma once
 
 #include "catalog/catalogolistas.h"
-#include "ordenrecords.h"
+#include "order/ordenrecords.h"
 
 #include <QColor>
 #include <QList>
 
-/// The state of one order, owned by the order screen for the life of one order. The catalogue
-/// lists are the attract screen's (shared records); the tab pages work on this state in place.
+/// The state of one order, for the life of one order. Only its owner, `Pedido`, changes it; the
+/// catalogue lists are the attract screen's (shared records).
 struct OrderState {
     // Inputs, as the attract screen handed them over.
     CatalogoListas catalogo;
 
-    bool mostrarVerMas = false;
     familias familiaActual;              ///< holds only the selected family's nombre_familia
     Lista<articulos> articulosFamilia;   ///< the articles of the selected family
     Lista<extras> extrasArticulo;        ///< the extras offered for the composed line

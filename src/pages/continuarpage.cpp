@@ -1,9 +1,9 @@
-#include "continuarpage.h"
+#include "pages/continuarpage.h"
 
 #include "backend/mensajesprovider.h"
 #include "frame/apptheme.h"
 #include "order/detallepedido.h"
-#include "order/orderstate.h"
+#include "order/pedido.h"
 
 #include <QPointer>
 
@@ -28,18 +28,18 @@ void ContinuarPage::alIniciar()
 void ContinuarPage::agregarAlgoMas()
 {
     if (activa())
-        mueveA(kTabFamilias);
+        animateTo(kTabFamilias);
 }
 
 void ContinuarPage::terminar()
 {
     if (!activa())
         return;
-    if (state().articulosPedido.isEmpty()) {
+    if (estado().articulosPedido.isEmpty()) {
         mensaje();
         return;
     }
-    abreTerminar(state().total, DetallePedido::definitivo(state()));
+    abrirTerminar(estado().total, pedido().definitivo());
 }
 
 void ContinuarPage::mensaje()
@@ -58,5 +58,5 @@ void ContinuarPage::mensaje()
 
 void ContinuarPage::guardarProceso()
 {
-    mirror(DetallePedido::progreso(state(), false));
+    guardaProceso(DetallePedido::progreso(estado(), false));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paginaorden.h"
+#include "pages/paginaorden.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,6 +1,6 @@
-#include "extraspage.h"
+#include "pages/extraspage.h"
 
-#include "order/orderstate.h"
+#include "order/pedido.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ QStringList ExtrasPage::nombresSalsas() const
 {
     QStringList nombres;
     if (listo()) {
-        for (const auto &s : state().catalogo.salsasLista)
+        for (const auto &s : estado().catalogo.salsasLista)
             nombres.append(s->nombre_salsa.value_or(QString()).trimmed());
     }
     return nombres;
@@ -28,12 +28,12 @@ QStringList ExtrasPage::nombresSalsas() const
 
 bool ExtrasPage::vacio() const
 {
-    return !listo() || state().extrasArticulo.isEmpty();
+    return !listo() || estado().extrasArticulo.isEmpty();
 }
 
 void ExtrasPage::alIniciar()
 {
-    const Lista<salsas> &salsasLista = state().catalogo.salsasLista;
+    const Lista<salsas> &salsasLista = estado().catalogo.salsasLista;
     m_primeraSalsa.reset();
     m_posicionDeSalsa.clear();
     m_slots.clear();
@@ -42,14 +42,20 @@ void ExtrasPage::alIniciar()
     // QHash::insert replaces: walk backwards so each id keeps its first position.
     for (int i = static_cast<int>(salsasLista.size()) - 1; i >= 0; --i)
         m_posicionDeSalsa.insert(salsasLista.at(i)->salsa.value_or(0), i);
-    const Lista<extras> &lista = state().extrasArticulo;
+    const Lista<extras> &lista = estado().extrasArticulo;
     for (int fila = 0; fila < lista.size(); ++fila) {
         if (m_primeraSalsa && ExtrasModel::esSalsaExtra(*lista.at(fila))) {
             const qint64 limite = std::max<qint64>(0, lista.at(fila)->limite.value_or(0));
             m_slots.insert(fila, QList<qint64>(limite, *m_primeraSalsa));
         }
     }
-    m_modelo.muestra(&state().extrasArticulo, [this](int fila) { return selecciones(fila); });
+    m_modelo.muestra(&estado().extrasArticulo, [this](int fila) { return selecciones(fila); });
+    connect(&pedido(), &Pedido::extraCambiado, this, [this](int fila) {
+        if (fila < 0)
+            m_modelo.refrescaTodo();
+        else
+            m_modelo.refresca(fila);
+    });
     emit iniciada();
     guardarProceso();
 }
@@ -73,28 +79,23 @@ QVariantList ExtrasPage::selecciones(int fila) const
     return pickers;
 }
 
-extras *ExtrasPage::extra(int fila) const
+const extras *ExtrasPage::extra(int fila) const
 {
-    if (!listo() || fila < 0 || fila >= state().extrasArticulo.size())
+    if (!listo() || fila < 0 || fila >= estado().extrasArticulo.size())
         return nullptr;
-    return state().extrasArticulo.at(fila).get();
+    return estado().extrasArticulo.at(fila).get();
 }
 
 void ExtrasPage::agrega(int fila)
 {
-    extras *e = activa() ? extra(fila) : nullptr;
-    if (!e || e->cantidad >= e->limite.value_or(0))
+    if (!activa() || !pedido().sumaExtra(fila))
         return;
-    e->cantidad += 1;
-    e->importe = static_cast<double>(e->cantidad) * e->precio;
     escribeSalsas(fila);
-    m_modelo.refresca(fila);
-    redibuja();
 }
 
 void ExtrasPage::quita(int fila)
 {
-    extras *e = activa() ? extra(fila) : nullptr;
+    const extras *e = activa() ? extra(fila) : nullptr;
     if (!e || e->cantidad <= 0)
         return;
     // The unit taken away gives its slot back to the first sauce, so a unit added again shows
@@ -102,68 +103,51 @@ void ExtrasPage::quita(int fila)
     auto ranuras = m_slots.find(fila);
     if (ranuras != m_slots.end() && e->cantidad - 1 < ranuras->size())
         (*ranuras)[e->cantidad - 1] = *m_primeraSalsa;
-    e->cantidad -= 1;
-    e->importe = static_cast<double>(e->cantidad) * e->precio;
+    pedido().restaExtra(fila);
     escribeSalsas(fila);
-    m_modelo.refresca(fila);
-    redibuja();
 }
 
 void ExtrasPage::escogeSalsa(int fila, int unidad, int indiceSalsa)
 {
-    if (!activa() || indiceSalsa < 0 || indiceSalsa >= state().catalogo.salsasLista.size())
+    if (!activa() || indiceSalsa < 0 || indiceSalsa >= estado().catalogo.salsasLista.size())
         return;
     const extras *e = extra(fila);
     auto ranuras = m_slots.find(fila);
     if (!e || ranuras == m_slots.end() || unidad < 0 || unidad >= e->cantidad ||
         unidad >= ranuras->size())
         return;
-    (*ranuras)[unidad] = state().catalogo.salsasLista.at(indiceSalsa)->salsa.value_or(0);
+    (*ranuras)[unidad] = estado().catalogo.salsasLista.at(indiceSalsa)->salsa.value_or(0);
     escribeSalsas(fila);
-    m_modelo.refresca(fila);
-    redibuja();
 }
 
 void ExtrasPage::escribeSalsas(int fila)
 {
-    extras &e = *state().extrasArticulo.at(fila);
-    if (!ExtrasModel::esSalsaExtra(e))
-        return;
-    QString texto;
-    const QList<qint64> ranuras = m_slots.value(fila);
-    for (qint64 unidad = 0; unidad < e.cantidad && unidad < ranuras.size(); ++unidad)
-        texto += QString::number(ranuras.at(unidad)) + QLatin1Char(',');
-    e.salsas_extra = texto;
+    const extras *e = extra(fila);
+    if (e && ExtrasModel::esSalsaExtra(*e))
+        pedido().fijaSalsasExtra(fila, m_slots.value(fila));
 }
 
 void ExtrasPage::continuar()
 {
     if (!activa())
         return;
-    const Lista<extras> &lista = state().extrasArticulo;
+    const Lista<extras> &lista = estado().extrasArticulo;
     for (int fila = 0; fila < lista.size(); ++fila) {
         if (lista.at(fila)->cantidad != 0)
             escribeSalsas(fila);
     }
-    redibuja();
-    mueveA(kTabContinuar);
+    animateTo(kTabContinuar);
 }
 
 void ExtrasPage::regresar()
 {
     if (!activa())
         return;
-    for (const auto &e : state().extrasArticulo) {
-        e->salsas_extra.clear();
-        e->importe = 0.0;
-        e->cantidad = 0;
-    }
-    m_modelo.refrescaTodo();
-    redibuja();
-    mueveA(kTabSalsas);
+    pedido().descartaExtras();
+    animateTo(kTabSalsas);
 }
 
 void ExtrasPage::guardarProceso()
 {
-    mirror(state().detallesProceso);
+    guardaProceso(estado().detallesProceso);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "extrasmodelo.h"
-#include "paginaorden.h"
+#include "pages/extrasmodelo.h"
+#include "pages/paginaorden.h"
 
 #include <QHash>
 #include <QStringList>
@@ -10,7 +10,8 @@
 #include <optional>
 
 /// Tab 3 of the order screen: quantities of the extras offered for the composed dish, kept on the
-/// shared extras records, and for every unit of an extra named "Salsa Extra" the sauce it is.
+/// shared extras records through the order, and for every unit of an extra named "Salsa Extra"
+/// the sauce it is.
 /// Each "Salsa Extra" has its own slots (one per allowed unit); a picker always shows its slot.
 class ExtrasPage : public PaginaOrden {
     Q_OBJECT
@@ -54,7 +55,7 @@ protected:
 
 private:
     [[nodiscard]] QVariantList selecciones(int fila) const;
-    [[nodiscard]] extras *extra(int fila) const;
+    [[nodiscard]] const extras *extra(int fila) const;
     /// Keeps the sauce text of the "Salsa Extra" at `fila` equal to what its pickers show, so the
     /// order gets it also when the customer swipes on instead of pressing "Continuar".
     void escribeSalsas(int fila);

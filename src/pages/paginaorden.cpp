@@ -1,4 +1,4 @@
-#include "paginaorden.h"
+#include "pages/paginaorden.h"
 
 #include "frame/kioskservices.h"
 #include "order/espejo.h"
@@ -14,16 +14,12 @@ PaginaContexto contextoDe(HomePage *home)
     KioskServices *services = home->services();
     if (!services)
         return c;
-    c.state = home->state();
+    c.pedido = home->pedido();
     c.tabs = home->tabController();
     c.database = services->database();
     c.mensajes = services->mensajes();
     QPointer<HomePage> h(home);
-    c.redraw = [h] {
-        if (h)
-            h->redraw();
-    };
-    c.abreTerminar = [h](double, const QString &detalles) {
+    c.abrirTerminar = [h](double, const QString &detalles) {
         if (h)
             h->abrirTerminar(detalles);
     };
@@ -39,7 +35,7 @@ PaginaOrden::PaginaOrden(PaginaContexto contexto, QObject *parent)
 {
 }
 
-void PaginaOrden::setHome(QObject *home)
+void PaginaOrden::setHome(HomePage *home)
 {
     if (m_home == home)
         return;
@@ -54,42 +50,39 @@ void PaginaOrden::componentComplete()
     m_completa = true;
     if (m_iniciada || !m_home)
         return;
-    if (auto *home = qobject_cast<HomePage *>(m_home.data())) {
-        m_contexto = contextoDe(home);
-        iniciar();
-    }
+    m_contexto = contextoDe(m_home);
+    iniciar();
 }
 
 void PaginaOrden::iniciar()
 {
-    if (m_iniciada || !m_contexto.state)
+    if (m_iniciada || !m_contexto.pedido)
         return;
     m_iniciada = true;
     alIniciar();
 }
 
-void PaginaOrden::mirror(const QString &detalles)
+const OrderState &PaginaOrden::estado() const
+{
+    return m_contexto.pedido->estado();
+}
+
+void PaginaOrden::guardaProceso(const QString &detalles)
 {
     if (m_contexto.database)
         Espejo::guardaProceso(*m_contexto.database, detalles, nullptr);
 }
 
-void PaginaOrden::redibuja()
-{
-    if (m_contexto.redraw)
-        m_contexto.redraw();
-}
-
-void PaginaOrden::mueveA(int tab)
+void PaginaOrden::animateTo(int tab)
 {
     m_saliendo = true;
     if (m_contexto.tabs)
         m_contexto.tabs->animateTo(tab);
 }
 
-void PaginaOrden::abreTerminar(double total, const QString &detalles)
+void PaginaOrden::abrirTerminar(double total, const QString &detalles)
 {
     m_saliendo = true;
-    if (m_contexto.abreTerminar)
-        m_contexto.abreTerminar(total, detalles);
+    if (m_contexto.abrirTerminar)
+        m_contexto.abrirTerminar(total, detalles);
 }

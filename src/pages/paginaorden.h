@@ -1,5 +1,7 @@
 #pragma once
 
+#include "order/homepage.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -7,21 +9,18 @@
 
 #include <functional>
 
-struct OrderState;
-class TabController;
 class DatabaseProvider;
 class MensajesProvider;
 
-/// What a tab page of the order screen works with: the order state it changes in place, the tab
-/// controller it moves, the server client it mirrors through, the dialog stack, the order
-/// screen's redraw, and the opening of the confirmation page with the total and the final form.
+/// What a tab page of the order screen works with: the order it changes through its owner, the
+/// tab controller it moves, the server client it mirrors through, the dialog stack, and the
+/// opening of the confirmation page with the total and the final form.
 struct PaginaContexto {
-    OrderState *state = nullptr;
+    Pedido *pedido = nullptr;
     TabController *tabs = nullptr;
     DatabaseProvider *database = nullptr;
     MensajesProvider *mensajes = nullptr;
-    std::function<void()> redraw;
-    std::function<void(double total, const QString &detalles)> abreTerminar;
+    std::function<void(double total, const QString &detalles)> abrirTerminar;
 };
 
 /// Common ground of the sauce, extras and continue pages: each is made afresh when its tab comes
@@ -31,16 +30,16 @@ struct PaginaContexto {
 class PaginaOrden : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QObject *home READ home WRITE setHome NOTIFY homeChanged)
+    Q_PROPERTY(HomePage *home READ home WRITE setHome NOTIFY homeChanged)
 public:
     explicit PaginaOrden(QObject *parent = nullptr);
     PaginaOrden(PaginaContexto contexto, QObject *parent);
 
-    [[nodiscard]] QObject *home() const { return m_home; }
-    void setHome(QObject *home);
+    [[nodiscard]] HomePage *home() const { return m_home; }
+    void setHome(HomePage *home);
 
-    /// Builds the page's state from the order state and mirrors the order once. QML pages run it
-    /// when the component is complete; tests call it themselves.
+    /// Builds the page's state from the order and mirrors the order once. QML pages run it when
+    /// the component is complete; tests call it themselves.
     void iniciar();
 
     void classBegin() override {}
@@ -53,26 +52,26 @@ protected:
     /// The page's own start: state and models, then the mirroring.
     virtual void alIniciar() = 0;
 
-    [[nodiscard]] OrderState &state() const { return *m_contexto.state; }
+    [[nodiscard]] Pedido &pedido() const { return *m_contexto.pedido; }
+    /// The order as it stands (read-only: changes go through `pedido()`).
+    [[nodiscard]] const OrderState &estado() const;
     [[nodiscard]] MensajesProvider &mensajes() const { return *m_contexto.mensajes; }
-    [[nodiscard]] bool listo() const { return m_contexto.state != nullptr && m_iniciada; }
+    [[nodiscard]] bool listo() const { return m_contexto.pedido != nullptr && m_iniciada; }
     /// True while the page takes taps: started, not left, no dialog of its own open.
     [[nodiscard]] bool activa() const { return listo() && !m_saliendo && !m_esperando; }
 
     /// Sends `detalles` with "guarda_proceso" without waiting; failures only reach the console.
-    void mirror(const QString &detalles);
-    /// Asks the order screen to redraw.
-    void redibuja();
+    void guardaProceso(const QString &detalles);
     /// Moves the tab view and stops taking taps.
-    void mueveA(int tab);
+    void animateTo(int tab);
     /// Opens the confirmation page and stops taking taps.
-    void abreTerminar(double total, const QString &detalles);
+    void abrirTerminar(double total, const QString &detalles);
     /// Marks a dialog of the page open (taps ignored) or closed.
     void setEsperando(bool esperando) { m_esperando = esperando; }
 
 private:
     PaginaContexto m_contexto;
-    QPointer<QObject> m_home;
+    QPointer<HomePage> m_home;
     bool m_completa = false;
     bool m_iniciada = false;
     bool m_saliendo = false;

@@ -1,4 +1,4 @@
-#include "platillopage.h"
+#include "pages/platillopage.h"
 
 #include "frame/kioskservices.h"
 #include "order/espejo.h"
@@ -38,8 +38,8 @@ void PlatilloPage::iniciar()
 void PlatilloPage::guardarProceso()
 {
     if (m_home && m_home->services())
-        Espejo::guardaProceso(*m_home->services()->database(), m_home->state()->detallesProceso,
-                              m_home->services());
+        Espejo::guardaProceso(*m_home->services()->database(),
+                              m_home->pedido()->estado().detallesProceso, m_home->services());
 }
 
 int PlatilloPage::tabSiguiente(const articulos &a)
@@ -55,32 +55,18 @@ void PlatilloPage::seleccionarPlatillo(int index)
 {
     if (!m_home || m_saliendo)
         return;
-    OrderState *state = m_home->state();
-    if (index < 0 || index >= state->articulosFamilia.size())
+    Pedido *pedido = m_home->pedido();
+    if (!pedido->escogePlatillo(index))
         return;
-    const articulos &a = *state->articulosFamilia.at(index);
-    articulosEscogidos &linea = state->articuloActual;
-    linea.articulo = a.articulo.value_or(QString()).trimmed();
-    linea.clave_articulo = a.clave_articulo;
-    linea.nombre_articulo = a.nombre_articulo.value_or(QString()).trimmed();
-    linea.precio = a.precio;
-    linea.cantidad = 1;
-    linea.numero_salsas = a.numero_salsas.value_or(0);
-    // Set either way, so a flag left by an earlier dish never carries over.
-    linea.personalizado = a.lleva_extras.value_or(0) == 1 && a.numero_salsas.value_or(0) > 0;
-    m_home->redraw();
     m_saliendo = true;
-    m_home->tabController()->animateTo(tabSiguiente(a));
+    m_home->tabController()->animateTo(tabSiguiente(*pedido->estado().articulosFamilia.at(index)));
 }
 
 void PlatilloPage::regresar()
 {
     if (!m_home || m_saliendo)
         return;
-    OrderState *state = m_home->state();
-    state->familiaActual.nombre_familia = QString();
-    state->articuloActual.articulo.clear();
-    m_home->redraw();
+    m_home->pedido()->regresaAFamilias();
     m_saliendo = true;
     m_home->tabController()->animateTo(0);
 }

@@ -1,30 +1,19 @@
-#include "salsapage.h"
+#include "pages/salsapage.h"
 
 #include "backend/mensajesprovider.h"
 #include "frame/apptheme.h"
-#include "order/orderstate.h"
+#include "order/pedido.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace {
 
 constexpr int kTabPlatillo = 1;
 constexpr int kTabExtras = 3;
-constexpr int kLargoSufijo = 4; // "  x" and one digit
 
 QString nombreDe(const salsas &s)
 {
     return s.nombre_salsa.value_or(QString());
-}
-
-// Cuts the portion suffix ("  x" and one digit) off a sauce's name. A name without one is left
-// alone, so a second reset can never eat into the name itself.
-void quitaSufijo(salsas &s)
-{
-    static const QRegularExpression sufijo(QStringLiteral("  x\\d\\z"));
-    if (s.nombre_salsa && s.nombre_salsa->contains(sufijo))
-        s.nombre_salsa->chop(kLargoSufijo);
 }
 
 } // namespace
@@ -46,7 +35,7 @@ void SalsaPage::setPorFila(int porFila)
 
 qint64 SalsaPage::numeroSalsas() const
 {
-    return listo() ? state().articuloActual.numero_salsas.value_or(0) : 0;
+    return listo() ? estado().articuloActual.numero_salsas.value_or(0) : 0;
 }
 
 QString SalsaPage::titulo() const
@@ -57,20 +46,20 @@ QString SalsaPage::titulo() const
 
 bool SalsaPage::muestraSalsas() const
 {
-    return listo() && !state().catalogo.picoresLista.isEmpty() &&
-           !state().catalogo.salsasLista.isEmpty();
+    return listo() && !estado().catalogo.picoresLista.isEmpty() &&
+           !estado().catalogo.salsasLista.isEmpty();
 }
 
 int SalsaPage::niveles() const
 {
-    return listo() ? static_cast<int>(state().catalogo.picoresLista.size()) : 0;
+    return listo() ? static_cast<int>(estado().catalogo.picoresLista.size()) : 0;
 }
 
 QVariantList SalsaPage::coloresPicor() const
 {
     QVariantList colores;
     if (listo()) {
-        for (const QColor &c : state().coloresPicor)
+        for (const QColor &c : estado().coloresPicor)
             colores.append(c);
     }
     return colores;
@@ -81,11 +70,17 @@ void SalsaPage::alIniciar()
     // Recount what survived an earlier visit (from the extras page back here).
     m_porciones = 0;
     m_completas = false;
-    for (const salsasEscogidas &e : state().salsasActuales)
+    for (const salsasEscogidas &e : estado().salsasActuales)
         m_porciones += e.porciones;
     if (m_porciones == numeroSalsas())
         m_completas = true;
-    m_grupos.construye(state().catalogo.picoresLista, &state().catalogo.salsasLista);
+    m_grupos.construye(estado().catalogo.picoresLista, &estado().catalogo.salsasLista);
+    connect(&pedido(), &Pedido::salsaCambiada, this, [this](int indice) {
+        if (indice < 0)
+            m_grupos.refrescaTodo();
+        else
+            m_grupos.refrescaSalsa(indice);
+    });
     emit iniciada();
     emit cuentaChanged();
     guardarProceso();
@@ -93,9 +88,9 @@ void SalsaPage::alIniciar()
 
 void SalsaPage::seleccionaSalsa(int indice)
 {
-    if (!activa() || indice < 0 || indice >= state().catalogo.salsasLista.size())
+    if (!activa() || indice < 0 || indice >= estado().catalogo.salsasLista.size())
         return;
-    const salsas &s = *state().catalogo.salsasLista.at(indice);
+    const salsas &s = *estado().catalogo.salsasLista.at(indice);
     if (s.seleccionada) {
         deselecciona(indice);
         return;
@@ -117,46 +112,19 @@ void SalsaPage::seleccionaSalsa(int indice)
 
 void SalsaPage::elige(int indice, int porciones)
 {
-    salsas &s = *state().catalogo.salsasLista.at(indice);
-    if (s.seleccionada)
+    if (!pedido().eligeSalsa(indice, porciones))
         return;
-    const qint64 n = numeroSalsas();
     m_porciones += porciones;
-    s.seleccionada = true;
-    if (m_porciones == n)
+    if (m_porciones == numeroSalsas())
         m_completas = true;
-    salsasEscogidas escogida;
-    escogida.salsa = s.salsa.value_or(0);
-    escogida.porciones = porciones;
-    escogida.indice_articulo = state().articulosPedido.size();
-    escogida.nombre_salsa = nombreDe(s);
-    state().salsasActuales.append(escogida);
-    if (n > 1)
-        s.nombre_salsa = nombreDe(s).trimmed() + QStringLiteral("  x") + QString::number(porciones);
-    m_grupos.refrescaSalsa(indice);
     emit cuentaChanged();
-    redibuja();
 }
 
 void SalsaPage::deselecciona(int indice)
 {
-    salsas &s = *state().catalogo.salsasLista.at(indice);
-    s.seleccionada = false;
     m_completas = false;
-    const qint64 id = s.salsa.value_or(0);
-    QList<salsasEscogidas> &actuales = state().salsasActuales;
-    for (qsizetype i = actuales.size() - 1; i >= 0; --i) {
-        if (actuales.at(i).salsa == id) {
-            m_porciones -= actuales.at(i).porciones;
-            actuales.removeAt(i);
-            break;
-        }
-    }
-    if (numeroSalsas() > 1)
-        quitaSufijo(s);
-    m_grupos.refrescaSalsa(indice);
+    m_porciones -= pedido().deseleccionaSalsa(indice);
     emit cuentaChanged();
-    redibuja();
 }
 
 void SalsaPage::continuar()
@@ -164,7 +132,7 @@ void SalsaPage::continuar()
     if (!activa())
         return;
     if (m_completas)
-        mueveA(kTabExtras);
+        animateTo(kTabExtras);
     else
         mensaje(numeroSalsas() - m_porciones);
 }
@@ -173,23 +141,8 @@ void SalsaPage::regresar()
 {
     if (!activa())
         return;
-    Lista<salsas> &lista = state().catalogo.salsasLista;
-    if (numeroSalsas() > 1) {
-        for (const salsasEscogidas &e : std::as_const(state().salsasActuales)) {
-            for (const auto &s : lista) {
-                if (s->salsa.value_or(0) == e.salsa) {
-                    quitaSufijo(*s);
-                    break;
-                }
-            }
-        }
-    }
-    state().salsasActuales.clear();
-    for (const auto &s : lista)
-        s->seleccionada = false;
-    m_grupos.refrescaTodo();
-    redibuja();
-    mueveA(kTabPlatillo);
+    pedido().descartaSalsas();
+    animateTo(kTabPlatillo);
 }
 
 QList<int> SalsaPage::porcionesOfrecidas(qint64 n, qint64 restantes)
@@ -247,5 +200,5 @@ void SalsaPage::mensaje(qint64 restantes)
 
 void SalsaPage::guardarProceso()
 {
-    mirror(state().detallesProceso);
+    guardaProceso(estado().detallesProceso);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paginaorden.h"
-#include "salsasmodelo.h"
+#include "pages/paginaorden.h"
+#include "pages/salsasmodelo.h"
 
 #include <QColor>
 #include <QVariantList>
@@ -11,9 +11,9 @@
 #include <optional>
 
 /// Tab 2 of the order screen: the customer spreads the dish's sauce portions over the sauces,
-/// 1, 2 or 4 portions of one sauce at a time. Choices are kept in the order state
-/// (`salsasActuales`) and on the shared sauce records (flags, portion suffixes), so they survive a
-/// visit to the extras page; the page itself only counts them.
+/// 1, 2 or 4 portions of one sauce at a time. The order keeps the choices (`salsasActuales`, and
+/// the flags and portion suffixes of the shared sauce records), so they survive a visit to the
+/// extras page; the page itself only counts them.
 class SalsaPage : public PaginaOrden {
     Q_OBJECT
     QML_NAMED_ELEMENT(SalsaPageController)

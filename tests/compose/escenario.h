@@ -1,12 +1,12 @@
 #pragma once
 
-// A small order screen for the page tests: an order state with its catalogue, the tab controller,
-// the dialog stack, a server client pointed at a scripted server, and what the pages asked of the
-// order screen (redraws, the confirmation page).
+// A small order screen for the page tests: an order with its catalogue, the tab controller, the
+// dialog stack, a server client pointed at a scripted server, and the confirmation pages the
+// pages asked for.
 
 #include "backend/databaseprovider.h"
 #include "backend/mensajesprovider.h"
-#include "order/orderstate.h"
+#include "order/pedido.h"
 #include "order/tabcontroller.h"
 #include "pages/paginaorden.h"
 #include "platform/preferencias.h"
@@ -27,14 +27,54 @@ struct Escenario {
 
     PaginaContexto contexto()
     {
-        return {&state,
-                &tabs,
-                &database,
-                &mensajes,
-                [this] { ++redraws; },
+        return {&pedido, &tabs, &database, &mensajes,
                 [this](double total, const QString &detalles) {
                     terminados.append({total, detalles});
                 }};
+    }
+
+    /// Hands `catalogo` to the order with one family that holds every article, and chooses it.
+    void abre()
+    {
+        auto familia = std::make_shared<familias>();
+        familia->familia = QStringLiteral("F");
+        familia->nombre_familia = QStringLiteral("Familia");
+        catalogo.familiasLista = {familia};
+        for (const auto &a : catalogo.articulosLista)
+            a->familia = QStringLiteral("F");
+        pedido.setCatalogo(catalogo);
+        pedido.seleccionaFamilia(0);
+    }
+
+    /// Chooses the dish with key `clave`, as the dish page does.
+    void escoge(qint64 clave)
+    {
+        const Lista<articulos> &lista = pedido.estado().articulosFamilia;
+        for (int i = 0; i < lista.size(); ++i) {
+            if (lista.at(i)->clave_articulo == clave) {
+                pedido.escogePlatillo(i);
+                return;
+            }
+        }
+        QFAIL("no such dish");
+    }
+
+    /// An order with `lineas` committed plain lines of dish 12 and dish 7 being composed, which
+    /// takes `numeroSalsas` portions and is offered `ofrecidos` (their dish becomes 7).
+    void compone(int lineas, qint64 numeroSalsas, const Lista<extras> &ofrecidos = {})
+    {
+        catalogo.articulosLista = {articulo(QStringLiteral("PZ12"), 12, 45.5, 0, 0),
+                                   articulo(QStringLiteral("TC07"), 7, 85.0, numeroSalsas, 1)};
+        for (const auto &x : ofrecidos)
+            x->articulo_platillo = 7;
+        catalogo.extrasLista = ofrecidos;
+        abre();
+        for (int i = 0; i < lineas; ++i) {
+            escoge(12);
+            pedido.confirmaLinea();
+        }
+        escoge(7);
+        pedido.ofreceExtras();
     }
 
     /// Presses button `index` (choices first, then actions) of the dialog on top.
@@ -65,6 +105,18 @@ struct Escenario {
         return detalles;
     }
 
+    static std::shared_ptr<articulos> articulo(const QString &codigo, qint64 clave, double precio,
+                                               qint64 numeroSalsas, qint64 llevaExtras)
+    {
+        auto a = std::make_shared<articulos>();
+        a->articulo = codigo;
+        a->nombre_articulo = codigo;
+        a->clave_articulo = clave;
+        a->precio = precio;
+        a->numero_salsas = numeroSalsas;
+        a->lleva_extras = llevaExtras;
+        return a;
+    }
     static std::shared_ptr<salsas> salsa(qint64 id, qint64 picor, const QString &nombre)
     {
         auto s = std::make_shared<salsas>();
@@ -100,7 +152,7 @@ struct Escenario {
     ScriptedServer server;
     MensajesProvider mensajes;
     TabController tabs;
-    OrderState state;
-    int redraws = 0;
+    CatalogoListas catalogo; ///< filled by the tests; `abre` hands it to the order
+    Pedido pedido;
     QList<std::pair<double, QString>> terminados;
 };

@@ -174,7 +174,11 @@ int main(int argc, char **argv)
              }},
             {QString(),
              [&] {
-                 home->state()->articuloActual.articulo = QStringLiteral("AL10");
+                 const Lista<articulos> &platillos = home->pedido()->estado().articulosFamilia;
+                 for (int d = 0; d < platillos.size(); ++d) {
+                     if (platillos.at(d)->articulo == QStringLiteral("AL10"))
+                         home->pedido()->escogePlatillo(d);
+                 }
                  home->tabController()->animateTo(3);
              }},
             {QStringLiteral("extras"), [&] { app.quit(); }},

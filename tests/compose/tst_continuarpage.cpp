@@ -32,39 +32,25 @@ void TestContinuarPage::cleanup()
 
 void TestContinuarPage::dosLineas()
 {
-    articulosEscogidos pizza;
-    pizza.articulo = QStringLiteral("PZ12");
-    pizza.nombre_articulo = QStringLiteral("Pizza");
-    pizza.clave_articulo = 12;
-    pizza.precio = 45.5;
-    pizza.cantidad = 2;
-    articulosEscogidos taco;
-    taco.articulo = QStringLiteral("TC07");
-    taco.nombre_articulo = QStringLiteral("Taco");
-    taco.clave_articulo = 7;
-    taco.precio = 85.0;
-    taco.cantidad = 1;
-    taco.numero_salsas = 3;
-    taco.personalizado = true;
-    m_e->state.articulosPedido = {pizza, taco};
-    m_e->state.salsasPedido = {salsasEscogidas{3, 2, 1, QStringLiteral("Roja")},
-                               salsasEscogidas{5, 1, 1, QStringLiteral("Verde")}};
-    extrasEscogidos sx;
-    sx.platillo_extra = 40;
-    sx.cantidad = 1;
-    sx.indice_articulo = 1;
-    sx.importe = 10.0;
-    sx.precio = 10.0;
-    sx.articulo = QStringLiteral("SX40");
-    sx.nombre_articulo = QStringLiteral("Salsa Extra");
-    sx.salsas_extra = QStringLiteral("3,5,");
-    m_e->state.extrasPedido = {sx};
-    m_e->state.total = 186.0;
+    // Two pizzas merged into one line, then tacos with 2 portions of sauce 3, 1 of sauce 5 and a
+    // "Salsa Extra" of sauces 3 and 5.
+    m_e->catalogo.salsasLista = {Escenario::salsa(3, 1, QStringLiteral("Roja")),
+                                 Escenario::salsa(5, 1, QStringLiteral("Verde"))};
+    auto sx = Escenario::extra(40, QStringLiteral("Salsa Extra"), 10.0, 2);
+    sx->articulo = QStringLiteral("SX40");
+    m_e->compone(2, 3, {sx});
+    m_e->pedido.eligeSalsa(0, 2);
+    m_e->pedido.eligeSalsa(1, 1);
+    m_e->pedido.sumaExtra(0);
+    sx->salsas_extra = QStringLiteral("3,5,"); // as a catalogue could hold it
+    m_e->pedido.confirmaLinea();
     // A composed line that must never show in what this page sends.
-    m_e->state.articuloActual.articulo = QStringLiteral("XX99");
-    m_e->state.articuloActual.clave_articulo = 99;
-    m_e->state.articuloActual.cantidad = 1;
-    m_e->state.detallesProceso = QStringLiteral("no es el texto de esta página");
+    m_e->catalogo.articulosLista.append(Escenario::articulo(QStringLiteral("XX99"), 99, 1.0, 0, 0));
+    m_e->abre();
+    m_e->escoge(99);
+    m_e->pedido.guardarProceso();
+    QCOMPARE(m_e->pedido.estado().detallesProceso,
+             QStringLiteral("12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç99|1||Ç"));
 }
 
 void TestContinuarPage::mirrorDeLineasComprometidas()
@@ -91,7 +77,7 @@ void TestContinuarPage::enviarPedido()
         dosLineas();
     ContinuarPage page(m_e->contexto());
     page.iniciar();
-    const qsizetype lineas = m_e->state.articulosPedido.size();
+    const qsizetype lineas = m_e->pedido.estado().articulosPedido.size();
 
     page.terminar();
     page.terminar(); // a touch delivered twice acts once
@@ -116,7 +102,7 @@ void TestContinuarPage::enviarPedido()
         QCOMPARE(m_e->mensajes.count(), 0);
     }
     // Nothing of the order changes, and the page stays on tab 4.
-    QCOMPARE(m_e->state.articulosPedido.size(), lineas);
+    QCOMPARE(m_e->pedido.estado().articulosPedido.size(), lineas);
     QCOMPARE(m_e->tabs.index(), 4);
 }
 
@@ -127,8 +113,8 @@ void TestContinuarPage::agregarAlgoMas()
     page.iniciar();
     page.agregarAlgoMas();
     QCOMPARE(m_e->tabs.index(), 0);
-    QCOMPARE(m_e->state.articulosPedido.size(), 2);
-    QCOMPARE(m_e->state.total, 186.0);
+    QCOMPARE(m_e->pedido.estado().articulosPedido.size(), 2);
+    QCOMPARE(m_e->pedido.estado().total, 186.0);
     page.terminar(); // gone from view: no more taps
     QVERIFY(m_e->terminados.isEmpty());
 }

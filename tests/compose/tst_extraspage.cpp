@@ -29,9 +29,9 @@ private:
 void TestExtrasPage::init()
 {
     m_e = std::make_unique<Escenario>();
-    m_e->state.catalogo.salsasLista = {Escenario::salsa(5, 1, QStringLiteral("Verde")),
-                                       Escenario::salsa(7, 1, QStringLiteral("Roja")),
-                                       Escenario::salsa(3, 2, QStringLiteral("Habanero"))};
+    m_e->catalogo.salsasLista = {Escenario::salsa(5, 1, QStringLiteral("Verde")),
+                                 Escenario::salsa(7, 1, QStringLiteral("Roja")),
+                                 Escenario::salsa(3, 2, QStringLiteral("Habanero"))};
     m_e->tabs.animateTo(3);
 }
 
@@ -103,12 +103,12 @@ void TestExtrasPage::cantidades()
     QFETCH(bool, rojo);
     QFETCH(QString, cantidadTexto);
 
-    m_e->state.extrasArticulo = {Escenario::extra(40, QStringLiteral(" Queso "), precio, limite)};
+    m_e->compone(0, 0, {Escenario::extra(40, QStringLiteral(" Queso "), precio, limite)});
     ExtrasPage page(m_e->contexto());
     page.iniciar();
     ejecuta(page, 0, pasos);
 
-    const extras &e = *m_e->state.extrasArticulo.first();
+    const extras &e = *m_e->pedido.estado().extrasArticulo.first();
     QCOMPARE(e.cantidad, cantidad);
     QCOMPARE(e.importe, importe);
     ExtrasModel *m = page.extrasModel();
@@ -149,10 +149,10 @@ void TestExtrasPage::salsaExtra()
     QFETCH(QString, salsasExtra);
 
     if (!conSalsas)
-        m_e->state.catalogo.salsasLista.clear();
+        m_e->catalogo.salsasLista.clear();
     auto se = Escenario::extra(41, QStringLiteral("Salsa Extra "), 10.0, 2);
     se->salsas_extra = QStringLiteral("9,"); // only kept when left at 0
-    m_e->state.extrasArticulo = {Escenario::extra(40, QStringLiteral("Queso"), 15.0, 3), se};
+    m_e->compone(0, 0, {Escenario::extra(40, QStringLiteral("Queso"), 15.0, 3), se});
     ExtrasPage page(m_e->contexto());
     page.iniciar();
     if (conSalsas)
@@ -170,14 +170,14 @@ void TestExtrasPage::salsaExtra()
     page.continuar();
     QCOMPARE(m_e->tabs.index(), 4);
     QCOMPARE(se->salsas_extra, salsasExtra);
-    QCOMPARE(m_e->state.extrasArticulo.first()->salsas_extra, QString());
+    QCOMPARE(m_e->pedido.estado().extrasArticulo.first()->salsas_extra, QString());
 }
 
 void TestExtrasPage::dosSalsaExtra()
 {
     auto a = Escenario::extra(41, QStringLiteral("Salsa Extra"), 10.0, 2);
     auto b = Escenario::extra(42, QStringLiteral("Salsa Extra"), 12.0, 3);
-    m_e->state.extrasArticulo = {a, b};
+    m_e->compone(0, 0, {a, b});
     ExtrasPage page(m_e->contexto());
     page.iniciar();
     QCOMPARE(page.salsasExtraEscogidas(0).size(), 2);
@@ -195,13 +195,17 @@ void TestExtrasPage::regresarLimpia()
 {
     auto q = Escenario::extra(40, QStringLiteral("Queso"), 15.0, 3);
     auto se = Escenario::extra(41, QStringLiteral("Salsa Extra"), 10.0, 2);
-    m_e->state.extrasArticulo = {q, se};
+    m_e->compone(0, 0, {q, se});
     ExtrasPage page(m_e->contexto());
     page.iniciar();
-    ejecuta(page, 0, {"+", "+"});
-    ejecuta(page, 1, {"+"});
-    se->salsas_extra = QStringLiteral("5,");
-    QCOMPARE(m_e->redraws, 3);
+    // Every tap tells the order screen of the change.
+    QSignalSpy composicion(&m_e->pedido, &Pedido::composicionChanged);
+    for (const auto &[fila, paso] : QList<std::pair<int, QString>>{{0, "+"}, {0, "+"}, {1, "+"}}) {
+        const qsizetype antes = composicion.size();
+        ejecuta(page, fila, {paso});
+        QVERIFY(composicion.size() > antes);
+    }
+    QCOMPARE(se->salsas_extra, QStringLiteral("5,"));
     page.regresar();
     QCOMPARE(m_e->tabs.index(), 2);
     for (const auto &e : {q, se}) {
@@ -216,6 +220,7 @@ void TestExtrasPage::regresarLimpia()
 
 void TestExtrasPage::sinExtras()
 {
+    m_e->compone(0, 0);
     ExtrasPage page(m_e->contexto());
     page.iniciar();
     QVERIFY(page.vacio());
@@ -231,10 +236,13 @@ void TestExtrasPage::sinExtras()
 
 void TestExtrasPage::mirrorAlCrear()
 {
-    m_e->state.detallesProceso = QStringLiteral("7|1|3,3,|Ç");
+    m_e->catalogo.salsasLista.append(Escenario::salsa(3, 1, QStringLiteral("Chipotle")));
+    m_e->compone(0, 2);
+    m_e->pedido.eligeSalsa(3, 2);
+    m_e->pedido.guardarProceso();
     ExtrasPage page(m_e->contexto());
     page.iniciar();
-    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")), QStringList{m_e->state.detallesProceso});
+    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")), QStringList{QStringLiteral("7|1|3,3,|Ç")});
 }
 
 int runExtrasPageTests(int argc, char **argv)

@@ -45,16 +45,12 @@ private:
 void TestSalsaPage::init()
 {
     m_e = std::make_unique<Escenario>();
-    m_e->state.catalogo.picoresLista = {Escenario::nivel(1, QStringLiteral("#2E7D32")),
-                                        Escenario::nivel(2, QStringLiteral("#C62828"))};
+    m_e->catalogo.picoresLista = {Escenario::nivel(1, QStringLiteral("#2E7D32")),
+                                  Escenario::nivel(2, QStringLiteral("#C62828"))};
     const QList<qint64> picor = {1, 1, 2, 2, 9};
     for (int i = 0; i < kSalsas.size(); ++i)
-        m_e->state.catalogo.salsasLista.append(
+        m_e->catalogo.salsasLista.append(
             Escenario::salsa(kSalsas.at(i).first, picor.at(i), kSalsas.at(i).second));
-    m_e->state.articulosPedido.append(articulosEscogidos{}); // one committed line
-    m_e->state.articuloActual.articulo = QStringLiteral("TC07");
-    m_e->state.articuloActual.clave_articulo = 7;
-    m_e->state.articuloActual.cantidad = 1;
     m_e->tabs.animateTo(2);
 }
 
@@ -96,7 +92,7 @@ QStringList TestSalsaPage::ejecuta(SalsaPage &page, const QStringList &pasos)
 QString TestSalsaPage::actuales() const
 {
     QStringList items;
-    for (const salsasEscogidas &s : m_e->state.salsasActuales)
+    for (const salsasEscogidas &s : m_e->pedido.estado().salsasActuales)
         items.append(QStringLiteral("%1x%2").arg(s.salsa).arg(s.porciones));
     return items.join(QLatin1Char(','));
 }
@@ -104,7 +100,7 @@ QString TestSalsaPage::actuales() const
 QStringList TestSalsaPage::nombres() const
 {
     QStringList out;
-    for (const auto &s : m_e->state.catalogo.salsasLista)
+    for (const auto &s : m_e->catalogo.salsasLista)
         out.append(*s->nombre_salsa + (s->seleccionada ? QStringLiteral("*") : QString()));
     return out;
 }
@@ -185,7 +181,7 @@ void TestSalsaPage::reglas()
     QFETCH(bool, completas);
     QFETCH(QStringList, nombres);
 
-    m_e->state.articuloActual.numero_salsas = n;
+    m_e->compone(1, n); // one committed line
     SalsaPage page(m_e->contexto());
     page.iniciar();
     QCOMPARE(page.titulo(),
@@ -197,7 +193,7 @@ void TestSalsaPage::reglas()
     QCOMPARE(page.porcionesEscogidas(), porciones);
     QCOMPARE(page.salsasCompletas(), completas);
     QCOMPARE(this->nombres(), nombres);
-    for (const salsasEscogidas &s : m_e->state.salsasActuales) {
+    for (const salsasEscogidas &s : m_e->pedido.estado().salsasActuales) {
         QCOMPARE(s.indice_articulo, qint64(1)); // the position the composed line will take
         // The name as it stood before the suffix: as loaded, untrimmed.
         const auto it = std::find_if(kSalsas.cbegin(), kSalsas.cend(),
@@ -208,7 +204,7 @@ void TestSalsaPage::reglas()
 
 void TestSalsaPage::dialogoPorciones()
 {
-    m_e->state.articuloActual.numero_salsas = 4;
+    m_e->compone(1, 4);
     SalsaPage page(m_e->contexto());
     page.iniciar();
     page.seleccionaSalsa(3);
@@ -228,9 +224,10 @@ void TestSalsaPage::dialogoPorciones()
     page.continuar();
     QCOMPARE(m_e->mensajes.count(), 1);
     QCOMPARE(m_e->tabs.index(), 2);
+    QSignalSpy composicion(&m_e->pedido, &Pedido::composicionChanged);
     m_e->pulsa(1);
     QCOMPARE(actuales(), QStringLiteral("40x2"));
-    QCOMPARE(m_e->redraws, 1);
+    QCOMPARE(composicion.size(), 1); // the order screen learns of the choice once
 }
 
 void TestSalsaPage::continuar_data()
@@ -257,7 +254,7 @@ void TestSalsaPage::continuar()
     QFETCH(int, tab);
     QFETCH(QString, dialogo);
 
-    m_e->state.articuloActual.numero_salsas = n;
+    m_e->compone(1, n); // one committed line
     SalsaPage page(m_e->contexto());
     page.iniciar();
     ejecuta(page, pasos);
@@ -299,14 +296,14 @@ void TestSalsaPage::regresar()
     QFETCH(qint64, n);
     QFETCH(QStringList, pasos);
 
-    m_e->state.articuloActual.numero_salsas = n;
+    m_e->compone(1, n); // one committed line
     SalsaPage page(m_e->contexto());
     page.iniciar();
     ejecuta(page, pasos);
     page.regresar();
 
     QCOMPARE(m_e->tabs.index(), 1);
-    QVERIFY(m_e->state.salsasActuales.isEmpty());
+    QVERIFY(m_e->pedido.estado().salsasActuales.isEmpty());
     QStringList esperados;
     for (const auto &s : kSalsas)
         esperados.append(s.first == 40 && pasos.contains(QLatin1String("t3")) ? s.second.trimmed()
@@ -314,12 +311,12 @@ void TestSalsaPage::regresar()
     QCOMPARE(nombres(), esperados);
     // Once it has left, the page takes no more taps.
     page.seleccionaSalsa(0);
-    QVERIFY(m_e->state.salsasActuales.isEmpty());
+    QVERIFY(m_e->pedido.estado().salsasActuales.isEmpty());
 }
 
 void TestSalsaPage::vueltaDesdeExtras()
 {
-    m_e->state.articuloActual.numero_salsas = 3;
+    m_e->compone(1, 3);
     {
         SalsaPage page(m_e->contexto());
         page.iniciar();
@@ -347,6 +344,7 @@ void TestSalsaPage::vueltaDesdeExtras()
 
 void TestSalsaPage::gruposPorNivel()
 {
+    m_e->compone(1, 0);
     SalsaPage page(m_e->contexto());
     page.iniciar();
     SalsaGruposModel *g = page.grupos();
@@ -356,7 +354,8 @@ void TestSalsaPage::gruposPorNivel()
     QCOMPARE(g->data(g->index(1), SalsaGruposModel::ColorRole).value<QColor>(),
              QColor(0xC6, 0x28, 0x28));
     QVERIFY(page.muestraSalsas());
-    m_e->state.catalogo.picoresLista.clear();
+    m_e->catalogo.picoresLista.clear();
+    m_e->pedido.setCatalogo(m_e->catalogo);
     SalsaPage sinNiveles(m_e->contexto());
     sinNiveles.iniciar();
     QVERIFY(!sinNiveles.muestraSalsas());
@@ -364,11 +363,12 @@ void TestSalsaPage::gruposPorNivel()
 
 void TestSalsaPage::mirrorAlCrear()
 {
-    m_e->state.detallesProceso = QStringLiteral("12|2||Ç7|1|||Ç");
+    m_e->compone(2, 2);
+    m_e->pedido.guardarProceso();
     SalsaPage page(m_e->contexto());
     page.iniciar();
     page.iniciar();
-    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")), QStringList{m_e->state.detallesProceso});
+    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")), QStringList{QStringLiteral("12|2||Ç7|1||Ç")});
 }
 
 int runSalsaPageTests(int argc, char **argv)

@@ -2,6 +2,7 @@
 
 // Drives an order screen the way a customer and the tab pages do, from a short script.
 #include "order/homepage.h"
+#include "order/pedido.h"
 #include "pages/platillopage.h"
 
 #include <QStringList>
@@ -13,14 +14,16 @@ namespace Pasos {
 ///   f<i>        touch family card i (tab 1 comes into view)
 ///   d<clave>    choose the dish with that key; from any tab but 1 the customer first goes back
 ///               to the families and touches family 0
-///   s<id>x<p>   choose sauce id with p portions, as the sauce page does
-///   e<id>x<n>   set the offered extra id to quantity n, as the extras page does; "@text" after it
-///               sets its sauce text
+///   s<id>x<p>   choose sauce id with p portions (the order's own operation, as the sauce page)
+///   e<id>x<n>   plus or minus on the offered extra id until its quantity is n (the order's own
+///               operations, as the extras page); "@text" after it puts that sauce text on the
+///               extra's record, as the extras page would have written it
 ///   t<tab>      move the tab controller (a button or a swipe)
 ///   a<i> q<i> x<i>   "Agregar", "Quitar", "Eliminar" on line i
 inline void correr(HomePage &home, const QString &pasos)
 {
-    OrderState &st = *home.state();
+    Pedido &pedido = *home.pedido();
+    const OrderState &st = pedido.estado();
     for (const QString &paso : pasos.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QChar op = paso.at(0);
         const QString resto = paso.mid(1);
@@ -42,34 +45,29 @@ inline void correr(HomePage &home, const QString &pasos)
         } else if (op == QLatin1Char('s')) {
             const QStringList partes = resto.split(QLatin1Char('x'));
             const qint64 id = partes.at(0).toLongLong();
-            const qint64 porciones = partes.at(1).toLongLong();
-            for (const auto &s : st.catalogo.salsasLista) {
-                if (s->salsa != id)
-                    continue;
-                st.salsasActuales.append(
-                    salsasEscogidas{id, porciones, st.articulosPedido.size(), *s->nombre_salsa});
-                s->seleccionada = true;
-                if (st.articuloActual.numero_salsas.value_or(0) > 1)
-                    s->nombre_salsa = s->nombre_salsa->trimmed() + QStringLiteral("  x") +
-                                      QString::number(porciones);
+            const int porciones = partes.at(1).toInt();
+            bool hallada = false;
+            for (int i = 0; i < st.catalogo.salsasLista.size() && !hallada; ++i) {
+                if (st.catalogo.salsasLista.at(i)->salsa == id)
+                    hallada = pedido.eligeSalsa(i, porciones);
             }
-            home.redraw();
+            QVERIFY2(hallada, qPrintable(paso));
         } else if (op == QLatin1Char('e')) {
             const QString cuerpo = resto.section(QLatin1Char('@'), 0, 0);
             const qint64 id = cuerpo.section(QLatin1Char('x'), 0, 0).toLongLong();
             const qint64 n = cuerpo.section(QLatin1Char('x'), 1, 1).toLongLong();
-            bool hallado = false;
-            for (const auto &x : st.extrasArticulo) {
-                if (x->platillo_extra != id)
-                    continue;
-                x->cantidad = n;
-                x->importe = static_cast<double>(n) * x->precio;
-                if (paso.contains(QLatin1Char('@')))
-                    x->salsas_extra = paso.section(QLatin1Char('@'), 1);
-                hallado = true;
+            int fila = 0;
+            while (fila < st.extrasArticulo.size() && st.extrasArticulo.at(fila)->platillo_extra != id)
+                ++fila;
+            QVERIFY2(fila < st.extrasArticulo.size(), qPrintable(paso));
+            const extras &x = *st.extrasArticulo.at(fila);
+            while (x.cantidad < n && pedido.sumaExtra(fila)) {
             }
-            QVERIFY2(hallado, qPrintable(paso));
-            home.redraw();
+            while (x.cantidad > n && pedido.restaExtra(fila)) {
+            }
+            QVERIFY2(x.cantidad == n, qPrintable(paso));
+            if (paso.contains(QLatin1Char('@')))
+                st.extrasArticulo.at(fila)->salsas_extra = paso.section(QLatin1Char('@'), 1);
         } else if (op == QLatin1Char('t')) {
             home.tabController()->animateTo(resto.toInt());
         } else if (op == QLatin1Char('a')) {

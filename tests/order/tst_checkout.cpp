@@ -196,7 +196,7 @@ private slots:
         Fixture::Kiosko kiosko;
         HomePage home(kiosko.services.get(), Fixture::catalogo());
         Pasos::correr(home, QStringLiteral("d12 t0 f0"));
-        QCOMPARE(home.detallesProceso(), QStringLiteral("12|1||Ç"));
+        QCOMPARE(home.pedido()->estado().detallesProceso, QStringLiteral("12|1||Ç"));
         PlatilloPage pagina(&home);
         const QByteArray esperado =
             cuerpo(QStringLiteral("guarda_proceso"), QStringLiteral("12|1||Ç"));
@@ -207,7 +207,7 @@ private slots:
         pagina.seleccionarPlatillo(1);
         pagina.seleccionarPlatillo(0);
         pagina.regresar();
-        QCOMPARE(home.estado().articuloActual.clave_articulo, 7);
+        QCOMPARE(home.pedido()->estado().articuloActual.clave_articulo, 7);
         QVERIFY(home.tabController()->index() != tab);
     }
 
@@ -224,9 +224,9 @@ private slots:
         home->enviarPedido();
         QCOMPARE(cerrar.size(), 1);
         // The catalogue is as loaded again for the next order.
-        for (const auto &s : home->estado().catalogo.salsasLista)
+        for (const auto &s : home->pedido()->estado().catalogo.salsasLista)
             QVERIFY(!s->seleccionada && !s->nombre_salsa->contains(QLatin1Char('x')));
-        for (const auto &x : home->estado().catalogo.extrasLista)
+        for (const auto &x : home->pedido()->estado().catalogo.extrasLista)
             QVERIFY(x->cantidad == 0 && x->salsas_extra.isEmpty());
         home.reset(); // the screen closes at once; the failure is still reported
         esperarCalma(kiosko);

@@ -4,6 +4,7 @@
 #include "order/detallepedido.h"
 #include "order/homepage.h"
 #include "order/lineaspedidomodel.h"
+#include "order/pedido.h"
 #include "pasos.h"
 
 #include <QSignalSpy>
@@ -23,7 +24,7 @@ private:
 
     static QString nombreSalsa(const HomePage &home, qint64 id)
     {
-        for (const auto &s : home.estado().catalogo.salsasLista) {
+        for (const auto &s : home.pedido()->estado().catalogo.salsasLista) {
             if (s->salsa == id)
                 return *s->nombre_salsa;
         }
@@ -35,9 +36,9 @@ private:
     {
         QCOMPARE(nombreSalsa(home, 3), QStringLiteral("Chipotle"));
         QCOMPARE(nombreSalsa(home, 5), QStringLiteral("Habanero"));
-        for (const auto &s : home.estado().catalogo.salsasLista)
+        for (const auto &s : home.pedido()->estado().catalogo.salsasLista)
             QVERIFY(!s->seleccionada);
-        for (const auto &x : home.estado().catalogo.extrasLista) {
+        for (const auto &x : home.pedido()->estado().catalogo.extrasLista) {
             QCOMPARE(x->cantidad, 0);
             QCOMPARE(x->importe, 0.0);
             QCOMPARE(x->salsas_extra, QString());
@@ -55,7 +56,7 @@ private slots:
         QCOMPARE(home->tabActual(), 0);
         QVERIFY(!home->hayArticuloActual());
         QCOMPARE(home->totalTexto(), QStringLiteral("$0.00"));
-        QCOMPARE(home->estado().coloresPicor.size(), 4);
+        QCOMPARE(home->pedido()->estado().coloresPicor.size(), 4);
         QCOMPARE(home->tarjetasFamilias()->count(), 2);
     }
 
@@ -84,7 +85,7 @@ private slots:
         auto home = abrir(tasa);
         QSignalSpy cambios(home.get(), &HomePage::totalsChanged);
         for (double a : importes)
-            home->actualizarTotales(a);
+            home->pedido()->actualizarTotales(a);
         QCOMPARE(cambios.size(), importes.size());
         QTEST(home->total(), "total");
         QVERIFY(qAbs(home->subtotal() - [&] {
@@ -114,7 +115,7 @@ private slots:
         QFETCH(int, niveles);
         Lista<picores> lista = Fixture::catalogo().picoresLista.mid(0, niveles);
         QStringList nombres;
-        for (const QColor &c : HomePage::construirColoresPicor(lista))
+        for (const QColor &c : Pedido::construirColoresPicor(lista))
             nombres.append(c.name());
         QTEST(nombres, "colores");
     }
@@ -160,7 +161,7 @@ private slots:
             return;
         QTEST(home->tabActual(), "tab");
         if (home->tabActual() != 4) {
-            const articulosEscogidos &l = home->estado().articuloActual;
+            const articulosEscogidos &l = home->pedido()->estado().articuloActual;
             QTEST(l.personalizado, "personalizado");
             QCOMPARE(l.cantidad, 1);
             QVERIFY(!l.articulo.endsWith(QLatin1Char(' ')));
@@ -174,8 +175,8 @@ private slots:
         auto home = abrir();
         Pasos::correr(*home, QStringLiteral("d9"));
         QCOMPARE(home->tabActual(), 3);
-        QCOMPARE(home->estado().extrasArticulo.size(), 1);
-        QCOMPARE(*home->estado().extrasArticulo.at(0)->platillo_extra, 42);
+        QCOMPARE(home->pedido()->estado().extrasArticulo.size(), 1);
+        QCOMPARE(*home->pedido()->estado().extrasArticulo.at(0)->platillo_extra, 42);
     }
 
     void commits_data()
@@ -230,12 +231,12 @@ private slots:
         Pasos::correr(*home, pasos);
         if (QTest::currentTestFailed())
             return;
-        QTEST(DetallePedido::definitivo(home->estado()), "definitivo");
-        QTEST(DetallePedido::progreso(home->estado(), true), "progreso");
+        QTEST(DetallePedido::definitivo(home->pedido()->estado()), "definitivo");
+        QTEST(DetallePedido::progreso(home->pedido()->estado(), true), "progreso");
         QVERIFY2(qAbs(home->total() - total) < 1e-9, qPrintable(QString::number(home->total())));
         // Invariants: entries name existing lines, only personalizado lines own entries, and no
         // two plain lines share a key.
-        const OrderState &st = home->estado();
+        const OrderState &st = home->pedido()->estado();
         for (const salsasEscogidas &s : st.salsasPedido)
             QVERIFY(st.articulosPedido.at(s.indice_articulo).personalizado);
         for (const extrasEscogidos &x : st.extrasPedido)
@@ -260,29 +261,37 @@ private slots:
         QTest::addColumn<double>("total");
         QTest::addColumn<QList<qint64>>("indicesSalsas");
         QTest::addColumn<QList<qint64>>("indicesExtras");
+        QTest::addColumn<QString>("progreso");
         const QString a = QStringLiteral("TC07|1|85.0|3,|SX40-1-10.0-5,;Ç");
         const QString b2 = QStringLiteral("PZ12|2|45.5||Ç");
         const QString c = QStringLiteral("TC07|1|85.0|5,5,|QS41-1-15.0-;Ç");
+        const QString pa = QStringLiteral("7|1|3,|40-1-5,;Ç");
+        const QString pb2 = QStringLiteral("12|2||Ç");
+        const QString pc = QStringLiteral("7|1|5,5,|41-1-;Ç");
         QTest::newRow("nada") << "" << a + b2 + c << 286.0 << QList<qint64>{0, 2}
-                              << QList<qint64>{0, 2};
+                              << QList<qint64>{0, 2} << pa + pb2 + pc;
         QTest::newRow("eliminar la primera")
-            << "x0" << b2 + c << 191.0 << QList<qint64>{1} << QList<qint64>{1};
+            << "x0" << b2 + c << 191.0 << QList<qint64>{1} << QList<qint64>{1} << pb2 + pc;
         QTest::newRow("eliminar la última")
-            << "x2" << a + b2 << 186.0 << QList<qint64>{0} << QList<qint64>{0};
+            << "x2" << a + b2 << 186.0 << QList<qint64>{0} << QList<qint64>{0} << pa + pb2;
         QTest::newRow("eliminar dos")
-            << "x0 x1" << b2 << 91.0 << QList<qint64>{} << QList<qint64>{};
+            << "x0 x1" << b2 << 91.0 << QList<qint64>{} << QList<qint64>{} << pb2;
         QTest::newRow("quitar una") << "q1" << a + "PZ12|1|45.5||Ç" + c << 240.5
-                                    << QList<qint64>{0, 2} << QList<qint64>{0, 2};
-        QTest::newRow("quitar hasta cero")
-            << "q1 q1" << a + c << 195.0 << QList<qint64>{0, 1} << QList<qint64>{0, 1};
+                                    << QList<qint64>{0, 2} << QList<qint64>{0, 2}
+                                    << pa + "12|1||Ç" + pc;
+        QTest::newRow("quitar hasta cero") << "q1 q1" << a + c << 195.0 << QList<qint64>{0, 1}
+                                           << QList<qint64>{0, 1} << pa + pc;
         QTest::newRow("agregar") << "a1" << a + "PZ12|3|45.5||Ç" + c << 331.5 << QList<qint64>{0, 2}
-                                 << QList<qint64>{0, 2};
-        QTest::newRow("eliminar no toca sencillas")
-            << "x1" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2};
+                                 << QList<qint64>{0, 2} << pa + "12|3||Ç" + pc;
+        QTest::newRow("eliminar no toca sencillas") << "x1" << a + b2 + c << 286.0
+                                                    << QList<qint64>{0, 2} << QList<qint64>{0, 2}
+                                                    << pa + pb2 + pc;
         QTest::newRow("quitar y agregar no tocan personalizadas")
-            << "q0 a2" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2};
-        QTest::newRow("fuera de rango")
-            << "q3 a-1 x7" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2};
+            << "q0 a2" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2}
+            << pa + pb2 + pc;
+        QTest::newRow("fuera de rango") << "q3 a-1 x7" << a + b2 + c << 286.0
+                                        << QList<qint64>{0, 2} << QList<qint64>{0, 2}
+                                        << pa + pb2 + pc;
     }
 
     void lineas()
@@ -297,12 +306,12 @@ private slots:
         Pasos::correr(*home, pasos);
         if (QTest::currentTestFailed())
             return;
-        QTEST(home->definitivo(), "definitivo");
+        QTEST(home->pedido()->definitivo(), "definitivo");
         QVERIFY2(qAbs(home->total() - total) < 1e-9, qPrintable(QString::number(home->total())));
         QList<qint64> salsas, extras;
-        for (const salsasEscogidas &s : home->estado().salsasPedido)
+        for (const salsasEscogidas &s : home->pedido()->estado().salsasPedido)
             salsas.append(s.indice_articulo);
-        for (const extrasEscogidos &x : home->estado().extrasPedido)
+        for (const extrasEscogidos &x : home->pedido()->estado().extrasPedido)
             extras.append(x.indice_articulo);
         QTEST(salsas, "indicesSalsas");
         QTEST(extras, "indicesExtras");
@@ -311,7 +320,7 @@ private slots:
         QCOMPARE(quitadas.size() + home->numeroLineas(), 3);
         QCOMPARE(reinicios.size(), 0);
         // The progress form kept is the one of the order as it now stands.
-        QCOMPARE(home->detallesProceso(), DetallePedido::progreso(home->estado(), true));
+        QTEST(home->pedido()->estado().detallesProceso, "progreso");
     }
 
     void textoLinea_data()
@@ -349,7 +358,7 @@ private slots:
     {
         QFETCH(qint64, porciones);
         QFETCH(int, salsasDeLinea);
-        QTEST(HomePage::textoSalsa(salsasEscogidas{3, porciones, 0, QStringLiteral("Chipotle ")},
+        QTEST(DetallePedido::textoSalsa(salsasEscogidas{3, porciones, 0, QStringLiteral("Chipotle ")},
                                    salsasDeLinea),
               "texto");
     }
@@ -388,7 +397,7 @@ private slots:
         QCOMPARE(home->precioActualTexto(), QStringLiteral("$85.00"));
         QCOMPARE(home->salsasActualesTexto(), (QStringList{"Chipotle x1", "Habanero x1"}));
         home->agregar(1);
-        QCOMPARE(home->definitivo().count(QStringLiteral("PZ12|2|")), 1);
+        QCOMPARE(home->pedido()->definitivo().count(QStringLiteral("PZ12|2|")), 1);
     }
 
     void verMas_data()
@@ -435,7 +444,7 @@ private slots:
         auto home = abrir();
         Pasos::correr(*home, pasos);
         const auto foto = [&] {
-            const OrderState &st = home->estado();
+            const OrderState &st = home->pedido()->estado();
             return QStringList{DetallePedido::definitivo(st),
                                DetallePedido::progreso(st, true),
                                QString::number(st.total),
@@ -454,7 +463,7 @@ private slots:
     {
         auto home = abrir();
         Pasos::correr(*home, QStringLiteral("d7 s3x2 s5x1 t3 e40x1@3, t1"));
-        const OrderState &st = home->estado();
+        const OrderState &st = home->pedido()->estado();
         QVERIFY(!home->hayArticuloActual());
         QVERIFY(st.salsasActuales.isEmpty());
         QVERIFY(st.extrasArticulo.isEmpty());
