@@ -3,16 +3,15 @@ import QtQuick.Controls.Basic
 import Kiosk
 
 // The order screen: the order panel on the left, the five tabs on the right (0 families, 1 dish,
-// 2 sauces, 3 extras, 4 continue) with the default horizontal swipe. Tabs 1 to 4 exist only while they are the current tab.
+// 2 sauces, 3 extras, 4 continue) with the default horizontal swipe. Tabs 1 to 4 exist only
+// while they are the current tab.
 //
 // How the tab pages meet this screen: tabs 1 to 4 are PlatilloPage, SalsaPage, ExtrasPage and
 // ContinuarPage, each created afresh when its tab comes into view (after the tab listener has run)
 // and destroyed when it leaves. Each gets `home` (the HomePageController below), `services` and
-// `navigation`. A page's controller changes `home.state()` in place, calls `home.redraw()` so the
-// panel shows the change, moves with `home.tabController.animateTo(tab)`, mirrors with
-// `Espejo::guardaProceso` and `home.detallesProceso`, and opens the confirmation page with
-// `home.abrirTerminar(detalles)` (acts once). Also readable: `home.coloresPicor`,
-// `home.numeroLineas`, `home.total`.
+// `navigation`. A page's controller changes the order through `home.pedido` (whose signals the
+// panel follows), moves with `home.tabController`, and opens the confirmation page through
+// `home.abrirTerminar` (acts once).
 Page {
     id: root
 
@@ -26,7 +25,7 @@ Page {
     background: Rectangle { color: AppTheme.pageBackground }
 
     HomePageController {
-        id: pedido
+        id: controller
         objectName: "home"
         services: root.services
         catalogo: root.catalogo
@@ -47,7 +46,7 @@ Page {
     Component {
         id: platillo
         PlatilloPage {
-            home: pedido
+            home: controller
             services: root.services
             navigation: root.navigation
         }
@@ -55,7 +54,7 @@ Page {
     Component {
         id: salsa
         SalsaPage {
-            home: pedido
+            home: controller
             services: root.services
             navigation: root.navigation
         }
@@ -63,7 +62,7 @@ Page {
     Component {
         id: extras
         ExtrasPage {
-            home: pedido
+            home: controller
             services: root.services
             navigation: root.navigation
         }
@@ -71,7 +70,7 @@ Page {
     Component {
         id: continuar
         ContinuarPage {
-            home: pedido
+            home: controller
             services: root.services
             navigation: root.navigation
         }
@@ -84,10 +83,10 @@ Page {
         width: root.width - panel.width
         height: root.height
         clip: true
-        currentIndex: pedido.tabActual
+        currentIndex: controller.tabActual
         onCurrentIndexChanged: {
             tabs.deslizaA(tabs.currentIndex)
-            pedido.tabController.animateTo(tabs.currentIndex)
+            controller.tabController.animateTo(tabs.currentIndex)
         }
 
         // Where the strip of pages rests for tab `tab`.
@@ -145,27 +144,27 @@ Page {
             onMovementEnded: {
                 const tab = Math.round(carril.contentX / (carril.width + carril.spacing))
                 if (tab !== tabs.currentIndex)
-                    pedido.tabController.animateTo(tab)
+                    controller.tabController.animateTo(tab)
             }
         }
 
         PaginaFamilias {
-            home: pedido
+            home: controller
         }
         Loader {
-            active: pedido.tabActual === 1
+            active: controller.tabActual === 1
             sourceComponent: platillo
         }
         Loader {
-            active: pedido.tabActual === 2
+            active: controller.tabActual === 2
             sourceComponent: salsa
         }
         Loader {
-            active: pedido.tabActual === 3
+            active: controller.tabActual === 3
             sourceComponent: extras
         }
         Loader {
-            active: pedido.tabActual === 4
+            active: controller.tabActual === 4
             sourceComponent: continuar
         }
     }
@@ -174,7 +173,7 @@ Page {
         id: panel
         width: root.width * 0.25
         height: root.height
-        home: pedido
+        home: controller
         sw: root.sw
         sh: root.sh
     }

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Kiosk
 
 // Tab 4: add something more, or send the order.
@@ -6,9 +8,9 @@ Item {
     id: root
     objectName: "continuarPage"
 
-    required property var home
-    property var services
-    property var navigation
+    required property HomePageController home
+    property KioskServices services
+    property StackView navigation
 
     readonly property real sw: root.Window.width > 0 ? root.Window.width : 1920
     readonly property real sh: root.Window.height > 0 ? root.Window.height : 1080

@@ -8,9 +8,9 @@ import Kiosk
 Item {
     id: root
 
-    required property var home
-    property var services
-    property var navigation
+    required property HomePageController home
+    property KioskServices services
+    property StackView navigation
 
     readonly property real sw: root.Window.width > 0 ? root.Window.width : 1920
     readonly property real sh: root.Window.height > 0 ? root.Window.height : 1080

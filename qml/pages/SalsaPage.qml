@@ -8,9 +8,9 @@ Item {
     id: root
     objectName: "salsaPage"
 
-    required property var home
-    property var services
-    property var navigation
+    required property HomePageController home
+    property KioskServices services
+    property StackView navigation
 
     // Sizes are fractions of the screen (the maximised window).
     readonly property real sw: root.Window.width > 0 ? root.Window.width : 1920

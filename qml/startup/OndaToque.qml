@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The touch ripple: a light circle that grows from the finger and fades when it lifts.
