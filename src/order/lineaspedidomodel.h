@@ -2,7 +2,7 @@
 
 class Pedido;
 
-#include "order/ordenrecords.h"
+#include "order/orderrecords.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>

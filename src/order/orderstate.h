@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/catalogolistas.h"
-#include "order/ordenrecords.h"
+#include "order/orderrecords.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/extrasmodelo.h"
+#include "pages/extrasmodel.h"
 #include "pages/paginaorden.h"
 
 #include <QHash>

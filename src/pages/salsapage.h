@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/paginaorden.h"
-#include "pages/salsasmodelo.h"
+#include "pages/salsasmodel.h"
 
 #include <QColor>
 #include <QVariantList>

@@ -1,7 +1,7 @@
 // The sauce area laid out in strips (the layout a flow of flowing groups gives), the photo
 // assignment with many records and files, and writes of unchanged preferences.
 #include "catalog/mismaforma.h"
-#include "pages/salsasmodelo.h"
+#include "pages/salsasmodel.h"
 #include "platform/preferencias.h"
 #include "startup/fotoscarpeta.h"
 

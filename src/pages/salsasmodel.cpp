@@ -1,4 +1,4 @@
-#include "salsasmodelo.h"
+#include "salsasmodel.h"
 
 #include <algorithm>
 

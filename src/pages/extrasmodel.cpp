@@ -1,4 +1,4 @@
-#include "extrasmodelo.h"
+#include "extrasmodel.h"
 
 #include "platform/formato.h"
 
