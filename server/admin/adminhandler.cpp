@@ -154,6 +154,7 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
                                                "repita el cambio."));
         if (path == "/admin/salir") {
             m_sesiones.cierra(*sesion);
+            m_avisos.remove(Secreto::huella(sesion->token));
             qCInfo(lcServer).noquote() << clientAddress(request.peer) << "back office: logged out";
             HttpResponse r = redirige("/admin");
             r.headers.append({"Set-Cookie", Sesiones::borraCookie()});
@@ -335,6 +336,8 @@ HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario
         return html(422, pagina ? *pagina : m_menu.pagina(marco, r));
     }
     qCInfo(lcServer).noquote() << cliente << "back office:" << logText(r.aviso, 120);
+    if (m_avisos.size() > 200) // sessions that never came back for their message
+        m_avisos.clear();
     m_avisos.insert(Secreto::huella(sesion.token), r);
     QByteArray destino = "/admin/menu";
     const QString lista = form.valor(QStringLiteral("lista"));

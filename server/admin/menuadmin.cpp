@@ -316,8 +316,11 @@ QStringList MenuAdmin::explica(const Json &carta, const QString &lugar, const QS
     for (const Campo &c : l->campos)
         if (partes.value(2) == QLatin1String(c.miembro))
             campo = u(c.etiqueta);
-    if (partes.size() > 3)
-        campo += QStringLiteral(" (%1.º, %2)").arg(partes[3].toLongLong() + 1).arg(partes.value(4));
+    if (partes.size() > 3) {
+        const QString dato = partes.value(4) == QLatin1String("limite") ? QStringLiteral("límite")
+                                                                        : QStringLiteral("código");
+        campo += QStringLiteral(", el %1.º, %2").arg(partes[3].toLongLong() + 1).arg(dato);
+    }
     return {QStringLiteral("%1 %2%3: %4.")
                 .arg(u(l->singular), nombreDe(r, *l),
                      campo.isEmpty() ? QString() : QStringLiteral(", «%1»").arg(campo), error)};
@@ -437,6 +440,11 @@ MenuAdmin::Resultado MenuAdmin::foto(const Formulario &form)
     QString destino = sinNombre ? texto(r.at(l.clave)) + (formato == "png" ? QStringLiteral(".png")
                                                                            : QStringLiteral(".jpg"))
                                 : texto(r.at("archivo_imagen"));
+    // The checks allow only plain file names; this write must never leave the photo folder.
+    if (destino.isEmpty() || destino.startsWith(QLatin1Char('.')) ||
+        destino.contains(QLatin1Char('/')) || destino.contains(QLatin1Char('\\')))
+        return {false, {}, {QStringLiteral("La foto de %1 tiene un nombre de archivo no válido.")
+                                .arg(nombre)}};
     const QString extension = QFileInfo(destino).suffix().toLower();
     const QByteArray formatoDestino = extension == QLatin1String("png") ? "png" : "jpeg";
     QSaveFile salida(QDir(m_photos.carpeta(tipo)).filePath(destino));
@@ -529,8 +537,8 @@ QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ul
                                                       "próximo arranque.")) +
                    resultado(ultimo);
     html += QStringLiteral("<nav class=\"tarjeta fila\" aria-label=\"Partes del menú\">"
-                           "<a class=\"boton secundario\" href=\"#platillos\">Platillos</a>"
                            "<a class=\"boton secundario\" href=\"#familias\">Familias</a>"
+                           "<a class=\"boton secundario\" href=\"#platillos\">Platillos</a>"
                            "<a class=\"boton secundario\" href=\"#extras\">Extras</a>"
                            "<a class=\"boton secundario\" href=\"#salsas\">Salsas</a>"
                            "<a class=\"boton secundario\" href=\"#picores\">Picores</a>"
@@ -653,7 +661,9 @@ std::optional<QByteArray> MenuAdmin::editor(const AdminPages::Marco &marco, cons
         if (!enviado && c.tipo == Tipo::Ofertas)
             valor = ofertas(r.value(c.miembro, Json::array()));
         if (c.tipo == Tipo::Logico) {
-            const bool marcado = enviado ? enviado->tiene(id) : r.value(c.miembro, i < 0);
+            // A new dish is offered until it is marked sold out; nothing else starts ticked.
+            const bool marcado = enviado ? enviado->tiene(id)
+                                         : r.value(c.miembro, i < 0 && id == QLatin1String("disponible"));
             html += QStringLiteral("<label class=\"marca\"><input type=\"checkbox\" name=\"%1\" "
                                    "value=\"1\"%2> %3</label>")
                         .arg(id, marcado ? QStringLiteral(" checked") : QString(), esc(u(c.etiqueta)));
