@@ -1,16 +1,96 @@
 # Core library: C++ sources under src/, views under qml/, pictures, fonts and icons under assets/.
-# New files are picked up when CMake reconfigures (the globs are CONFIGURE_DEPENDS).
-file(GLOB_RECURSE KIOSK_CORE_SOURCES CONFIGURE_DEPENDS
-  RELATIVE ${CMAKE_SOURCE_DIR}
-  ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
-file(GLOB_RECURSE KIOSK_QML_FILES CONFIGURE_DEPENDS
-  RELATIVE ${CMAKE_SOURCE_DIR}
-  ${CMAKE_SOURCE_DIR}/qml/*.qml)
-file(GLOB_RECURSE KIOSK_ASSETS CONFIGURE_DEPENDS
-  RELATIVE ${CMAKE_SOURCE_DIR}
-  ${CMAKE_SOURCE_DIR}/assets/images/*.png ${CMAKE_SOURCE_DIR}/assets/images/*.jpg
-  ${CMAKE_SOURCE_DIR}/assets/images/*.gif ${CMAKE_SOURCE_DIR}/assets/fonts/*.ttf
-  ${CMAKE_SOURCE_DIR}/assets/icons/*.svg)
+# Every file is listed here: a new file joins the build when it is added to its list. Sources
+# include each other by their path below src/ ("order/pedido.h").
+set(KIOSK_CORE_SOURCES
+  # application frame
+  src/frame/applocalizations.cpp src/frame/applocalizations.h src/frame/apptheme.h
+  src/frame/fonts.cpp src/frame/fonts.h
+  src/frame/graphicsbackend.cpp src/frame/graphicsbackend.h
+  src/frame/kioskservices.cpp src/frame/kioskservices.h
+  src/frame/myapp.cpp src/frame/myapp.h
+  src/frame/windowmanager.cpp src/frame/windowmanager.h
+  # catalogue records and their JSON forms
+  src/catalog/articulos.cpp src/catalog/articulos.h
+  src/catalog/catalogo.h src/catalog/catalogo_impl.h src/catalog/catalogolistas.h
+  src/catalog/comentarios.h src/catalog/errors.h
+  src/catalog/extras.cpp src/catalog/extras.h
+  src/catalog/familias.cpp src/catalog/familias.h
+  src/catalog/hexcolor.cpp src/catalog/hexcolor.h
+  src/catalog/imagenes.cpp src/catalog/imagenes.h
+  src/catalog/jsonfields.cpp src/catalog/jsonfields.h
+  src/catalog/mismaforma.cpp src/catalog/mismaforma.h
+  src/catalog/picores.cpp src/catalog/picores.h
+  src/catalog/salsas.cpp src/catalog/salsas.h
+  # server client and message dialogs
+  src/backend/charset.cpp src/backend/charset.h
+  src/backend/databaseprovider.cpp src/backend/databaseprovider.h
+  src/backend/mensajesprovider.cpp src/backend/mensajesprovider.h
+  src/backend/providererror.h
+  # drive folders, preferences, formatting
+  src/platform/console.cpp src/platform/console.h
+  src/platform/drivefolders.cpp src/platform/drivefolders.h
+  src/platform/formato.cpp src/platform/formato.h
+  src/platform/heap.cpp src/platform/heap.h
+  src/platform/jsonlimits.cpp src/platform/jsonlimits.h
+  src/platform/preferencias.cpp src/platform/preferencias.h
+  # attract screen and start-up
+  src/startup/anillocarga.cpp src/startup/anillocarga.h
+  src/startup/base64estricto.cpp src/startup/base64estricto.h
+  src/startup/carouselpage.cpp src/startup/carouselpage.h src/startup/carouselpage_partes.h
+  src/startup/carouselpage_catalogo.cpp src/startup/carouselpage_fotos.cpp
+  src/startup/carouselpage_servidor.cpp
+  src/startup/carpetas.cpp src/startup/carpetas.h
+  src/startup/configuracion.cpp src/startup/configuracion.h
+  src/startup/errorlog.cpp src/startup/errorlog.h
+  src/startup/fotoscarpeta.cpp src/startup/fotoscarpeta.h
+  src/startup/nombrefoto.cpp src/startup/nombrefoto.h
+  # the order and its screen
+  src/order/detallepedido.cpp src/order/detallepedido.h
+  src/order/espejo.cpp src/order/espejo.h
+  src/order/homepage.cpp src/order/homepage.h
+  src/order/lineaspedidomodel.cpp src/order/lineaspedidomodel.h
+  src/order/orderrecords.h src/order/orderstate.h
+  src/order/pedido.cpp src/order/pedido.h
+  src/order/tabcontroller.h
+  src/order/tarjetasmodel.cpp src/order/tarjetasmodel.h
+  # the tab pages and the confirmation page
+  src/pages/continuarpage.cpp src/pages/continuarpage.h
+  src/pages/extrasmodel.cpp src/pages/extrasmodel.h
+  src/pages/extraspage.cpp src/pages/extraspage.h
+  src/pages/paginaorden.cpp src/pages/paginaorden.h
+  src/pages/platillopage.cpp src/pages/platillopage.h
+  src/pages/salsapage.cpp src/pages/salsapage.h
+  src/pages/salsasmodel.cpp src/pages/salsasmodel.h
+  src/pages/terminarpage.cpp src/pages/terminarpage.h)
+
+set(KIOSK_QML_FILES
+  qml/Main.qml qml/NavigationStack.qml
+  qml/compose/BarraPicor.qml qml/compose/BotonCabecera.qml qml/compose/BotonCircular.qml
+  qml/compose/CabeceraPagina.qml qml/compose/SelectorSalsa.qml qml/compose/TarjetaContinuar.qml
+  qml/compose/TarjetaSalsa.qml
+  qml/dialogs/AlertButton.qml qml/dialogs/AlertDialog.qml qml/dialogs/DialogLayer.qml
+  qml/dialogs/StandardDialog.qml
+  qml/order/BotonIcono.qml qml/order/BotonTexto.qml qml/order/HomePage.qml
+  qml/order/LineaPedido.qml qml/order/PaginaFamilias.qml qml/order/PanelPedido.qml
+  qml/order/TarjetaFoto.qml
+  qml/pages/CarouselPage.qml qml/pages/ContinuarPage.qml qml/pages/ExtrasPage.qml
+  qml/pages/PlatilloPage.qml qml/pages/SalsaPage.qml qml/pages/TerminarPage.qml
+  qml/startup/BandaToque.qml qml/startup/CarruselAnuncios.qml qml/startup/IndicadorCarga.qml
+  qml/startup/OndaToque.qml)
+
+set(KIOSK_ASSETS
+  assets/fonts/Poppins_400Regular.ttf assets/fonts/Poppins_400Regular_Italic.ttf
+  assets/fonts/Poppins_500Medium.ttf assets/fonts/Poppins_500Medium_Italic.ttf
+  assets/fonts/Poppins_600SemiBold.ttf assets/fonts/Poppins_700Bold.ttf
+  assets/fonts/Poppins_700Bold_Italic.ttf
+  assets/icons/add.svg assets/icons/add_circle.svg assets/icons/arrow_back_ios.svg
+  assets/icons/arrow_drop_down.svg assets/icons/check.svg assets/icons/delete.svg
+  assets/icons/keyboard_arrow_down.svg assets/icons/keyboard_arrow_left.svg
+  assets/icons/remove.svg assets/icons/remove_circle.svg
+  assets/images/agregar.png assets/images/carousel/1.jpg assets/images/carousel/2.jpg
+  assets/images/comida.png assets/images/enviar.png assets/images/quintor.png
+  assets/images/scroll.gif assets/images/sombra_toque.png assets/images/tembrio.png
+  assets/images/toque.gif)
 
 qt_add_library(kioskcore STATIC)
 
@@ -24,13 +104,16 @@ qt_add_qml_module(kioskcore
 )
 
 target_include_directories(kioskcore PUBLIC ${CMAKE_SOURCE_DIR}/src)
-# The generated QML type registrations include each registered header by its bare name.
-file(GLOB KIOSK_SOURCE_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/src/*)
-foreach(d ${KIOSK_SOURCE_DIRS})
-  if(IS_DIRECTORY ${d})
-    target_include_directories(kioskcore PRIVATE ${d})
-  endif()
+# Qt 6.4's generated QML type registrations include each registered header by its bare name, so
+# that one generated file alone sees every source folder.
+set(KIOSK_SOURCE_DIRS)
+foreach(f ${KIOSK_CORE_SOURCES})
+  get_filename_component(d ${CMAKE_SOURCE_DIR}/${f} DIRECTORY)
+  list(APPEND KIOSK_SOURCE_DIRS ${d})
 endforeach()
+list(REMOVE_DUPLICATES KIOSK_SOURCE_DIRS)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/kioskcore_qmltyperegistrations.cpp
+  TARGET_DIRECTORY kioskcore PROPERTIES INCLUDE_DIRECTORIES "${KIOSK_SOURCE_DIRS}")
 target_link_libraries(kioskcore PUBLIC
   Qt6::Core Qt6::Gui Qt6::Network Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Svg
   nlohmann_json::nlohmann_json)

@@ -1,4 +1,4 @@
-#include "charset.h"
+#include "backend/charset.h"
 
 #include "catalog/errors.h"
 

@@ -1,6 +1,6 @@
-#include "databaseprovider.h"
+#include "backend/databaseprovider.h"
 
-#include "charset.h"
+#include "backend/charset.h"
 #include "platform/console.h"
 #include "platform/preferencias.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/catalogo.h"
-#include "providererror.h"
+#include "backend/providererror.h"
 
 #include <QObject>
 #include <QPointer>

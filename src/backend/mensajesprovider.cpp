@@ -1,4 +1,4 @@
-#include "mensajesprovider.h"
+#include "backend/mensajesprovider.h"
 
 #include <QVariantMap>
 

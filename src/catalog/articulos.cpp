@@ -1,4 +1,4 @@
-#include "articulos.h"
+#include "catalog/articulos.h"
 
 using namespace JsonFields;
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "articulos.h"
-#include "comentarios.h"
-#include "extras.h"
-#include "familias.h"
-#include "imagenes.h"
-#include "picores.h"
-#include "salsas.h"
+#include "catalog/articulos.h"
+#include "catalog/comentarios.h"
+#include "catalog/extras.h"
+#include "catalog/familias.h"
+#include "catalog/imagenes.h"
+#include "catalog/picores.h"
+#include "catalog/salsas.h"
 
 #include <QList>
 
@@ -29,4 +29,4 @@ std::string toJsonText(const Lista<T> &list);
 
 } // namespace Catalogo
 
-#include "catalogo_impl.h"
+#include "catalog/catalogo_impl.h"

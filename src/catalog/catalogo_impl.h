@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errors.h"
+#include "catalog/errors.h"
 
 namespace Catalogo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogo.h"
+#include "catalog/catalogo.h"
 
 #include <QMetaType>
 

@@ -1,4 +1,4 @@
-#include "extras.h"
+#include "catalog/extras.h"
 
 using namespace JsonFields;
 

@@ -1,4 +1,4 @@
-#include "familias.h"
+#include "catalog/familias.h"
 
 using namespace JsonFields;
 

@@ -1,6 +1,6 @@
-#include "hexcolor.h"
+#include "catalog/hexcolor.h"
 
-#include "errors.h"
+#include "catalog/errors.h"
 
 quint32 getColorFromHex(const QString &text)
 {

@@ -1,4 +1,4 @@
-#include "imagenes.h"
+#include "catalog/imagenes.h"
 
 using namespace JsonFields;
 

@@ -1,6 +1,6 @@
-#include "jsonfields.h"
+#include "catalog/jsonfields.h"
 
-#include "errors.h"
+#include "catalog/errors.h"
 #include "platform/jsonlimits.h"
 
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "mismaforma.h"
+#include "catalog/mismaforma.h"
 
 // Each comparison names the fields that the record's toJson writes, in its order; the catalogue
 // tests hold the two together.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogo.h"
+#include "catalog/catalogo.h"
 
 /// Whether two records, or two lists, have the same JSON form (what `toJson` writes and the cache
 /// keeps), found field by field without building it. The start-up compares a server's answer with

@@ -1,6 +1,6 @@
-#include "picores.h"
+#include "catalog/picores.h"
 
-#include "errors.h"
+#include "catalog/errors.h"
 
 using namespace JsonFields;
 

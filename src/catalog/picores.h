@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hexcolor.h"
-#include "jsonfields.h"
+#include "catalog/hexcolor.h"
+#include "catalog/jsonfields.h"
 
 #include <QString>
 

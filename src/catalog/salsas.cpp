@@ -1,4 +1,4 @@
-#include "salsas.h"
+#include "catalog/salsas.h"
 
 using namespace JsonFields;
 

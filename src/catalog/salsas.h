@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jsonfields.h"
+#include "catalog/jsonfields.h"
 
 #include <QString>
 

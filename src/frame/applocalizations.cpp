@@ -1,4 +1,4 @@
-#include "applocalizations.h"
+#include "frame/applocalizations.h"
 
 QString AppLocale::toString() const
 {

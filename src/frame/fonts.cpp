@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "frame/fonts.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "graphicsbackend.h"
+#include "frame/graphicsbackend.h"
 
 #include "platform/console.h"
 

@@ -1,4 +1,4 @@
-#include "kioskservices.h"
+#include "frame/kioskservices.h"
 
 KioskServices::KioskServices(DriveFolders folders, std::unique_ptr<Preferencias> preferencias,
                              QObject *parent)

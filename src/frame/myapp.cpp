@@ -1,8 +1,8 @@
-#include "myapp.h"
+#include "frame/myapp.h"
 
-#include "fonts.h"
-#include "graphicsbackend.h"
-#include "kioskservices.h"
+#include "frame/fonts.h"
+#include "frame/graphicsbackend.h"
+#include "frame/kioskservices.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 

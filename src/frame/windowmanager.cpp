@@ -1,4 +1,4 @@
-#include "windowmanager.h"
+#include "frame/windowmanager.h"
 
 #include <QScreen>
 #include <QTimer>

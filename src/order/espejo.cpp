@@ -1,4 +1,4 @@
-#include "espejo.h"
+#include "order/espejo.h"
 
 #include "backend/databaseprovider.h"
 #include "platform/console.h"

@@ -1,4 +1,4 @@
-#include "tarjetasmodel.h"
+#include "order/tarjetasmodel.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "extrasmodel.h"
+#include "pages/extrasmodel.h"
 
 #include "platform/formato.h"
 

@@ -1,4 +1,4 @@
-#include "salsasmodel.h"
+#include "pages/salsasmodel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "terminarpage.h"
+#include "pages/terminarpage.h"
 
 #include "frame/apptheme.h"
 #include "frame/kioskservices.h"

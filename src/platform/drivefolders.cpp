@@ -1,4 +1,4 @@
-#include "drivefolders.h"
+#include "platform/drivefolders.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "heap.h"
+#include "platform/heap.h"
 
 #include <cstdlib> // defines __GLIBC__ where the C library is glibc
 

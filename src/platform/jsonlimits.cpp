@@ -1,4 +1,4 @@
-#include "jsonlimits.h"
+#include "platform/jsonlimits.h"
 
 namespace JsonLimits {
 

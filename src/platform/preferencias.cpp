@@ -1,4 +1,4 @@
-#include "preferencias.h"
+#include "platform/preferencias.h"
 
 #include <QLocale>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "anillocarga.h"
+#include "startup/anillocarga.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "base64estricto.h"
+#include "startup/base64estricto.h"
 
 namespace {
 bool alfabeto(QChar c)

@@ -1,8 +1,8 @@
-#include "carouselpage.h"
+#include "startup/carouselpage.h"
 
-#include "carouselpage_partes.h"
-#include "carpetas.h"
-#include "fotoscarpeta.h"
+#include "startup/carouselpage_partes.h"
+#include "startup/carpetas.h"
+#include "startup/fotoscarpeta.h"
 #include "frame/kioskservices.h"
 #include "platform/console.h"
 #include "platform/heap.h"

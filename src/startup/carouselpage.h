@@ -2,7 +2,7 @@
 
 #include "catalog/catalogo.h"
 #include "catalog/catalogolistas.h"
-#include "errorlog.h"
+#include "startup/errorlog.h"
 #include "frame/kioskservices.h"
 
 #include <QObject>

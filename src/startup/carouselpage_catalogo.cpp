@@ -1,8 +1,8 @@
 // The catalogue: each part first from the cache in the preferences store, then from the server,
 // whose answer replaces the lists and is written back for the next start.
-#include "carouselpage.h"
+#include "startup/carouselpage.h"
 
-#include "carouselpage_partes.h"
+#include "startup/carouselpage_partes.h"
 #include "catalog/mismaforma.h"
 #include "frame/kioskservices.h"
 #include "platform/console.h"

@@ -1,10 +1,10 @@
 // The dish and family photos: assignment of local files to the records, comparison of the local
 // folder with the server's photos, and the download of the photos the server names.
-#include "carouselpage.h"
+#include "startup/carouselpage.h"
 
-#include "carouselpage_partes.h"
-#include "carpetas.h"
-#include "fotoscarpeta.h"
+#include "startup/carouselpage_partes.h"
+#include "startup/carpetas.h"
+#include "startup/fotoscarpeta.h"
 #include "frame/kioskservices.h"
 #include "platform/console.h"
 

@@ -4,7 +4,7 @@
 // two kinds of photos of CarouselPage.
 
 #include "backend/databaseprovider.h"
-#include "carouselpage.h"
+#include "startup/carouselpage.h"
 #include "platform/drivefolders.h"
 
 /// One catalogue part loaded from the cache and from the server (extras, sauces, heat levels).

@@ -1,9 +1,9 @@
 // The server address from the configuration file, and the connection test.
-#include "carouselpage.h"
+#include "startup/carouselpage.h"
 
-#include "carouselpage_partes.h"
-#include "carpetas.h"
-#include "configuracion.h"
+#include "startup/carouselpage_partes.h"
+#include "startup/carpetas.h"
+#include "startup/configuracion.h"
 #include "frame/kioskservices.h"
 #include "platform/console.h"
 

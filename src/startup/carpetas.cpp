@@ -1,4 +1,4 @@
-#include "carpetas.h"
+#include "startup/carpetas.h"
 
 #include <QDir>
 #include <QFileInfo>

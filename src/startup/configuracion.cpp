@@ -1,4 +1,4 @@
-#include "configuracion.h"
+#include "startup/configuracion.h"
 
 #include <QDir>
 #include <QFile>

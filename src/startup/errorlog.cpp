@@ -1,4 +1,4 @@
-#include "errorlog.h"
+#include "startup/errorlog.h"
 
 #include "platform/drivefolders.h"
 #include "platform/formato.h"

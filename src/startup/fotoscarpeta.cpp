@@ -1,6 +1,6 @@
-#include "fotoscarpeta.h"
+#include "startup/fotoscarpeta.h"
 
-#include "base64estricto.h"
+#include "startup/base64estricto.h"
 #include "platform/formato.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "nombrefoto.h"
+#include "startup/nombrefoto.h"
 
 #include <QStringList>
 
