@@ -279,13 +279,16 @@ HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::S
     const QByteArray &path = request.path;
     const Formulario query = Formulario::deUrl(request.query);
     const AdminPages::Marco marco{QStringLiteral("Menú"), QStringLiteral("menu"), sesion.csrf};
-    const MenuAdmin::Resultado ultimo = m_avisos.take(Secreto::huella(sesion.token));
+    // The message of the last change goes to the page that shows it, not to a photo or a file.
+    const bool pagina = path == "/admin/menu" || path == "/admin/menu/editar";
+    const MenuAdmin::Resultado ultimo =
+        pagina ? m_avisos.take(Secreto::huella(sesion.token)) : MenuAdmin::Resultado{};
     if (path == "/admin/menu")
         return html(200, m_menu.pagina(marco, ultimo));
     if (path == "/admin/menu/editar") {
-        const auto pagina = m_menu.editor(marco, query.valor(QStringLiteral("lista")),
+        const auto editor = m_menu.editor(marco, query.valor(QStringLiteral("lista")),
                                           query.valor(QStringLiteral("clave")), ultimo);
-        return pagina ? html(200, *pagina) : rechazo(404, QStringLiteral("No existe ese registro."));
+        return editor ? html(200, *editor) : rechazo(404, QStringLiteral("No existe ese registro."));
     }
     if (path == "/admin/menu/miniatura") {
         const auto foto = m_menu.miniatura(query.valor(QStringLiteral("lista")),

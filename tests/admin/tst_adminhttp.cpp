@@ -2,6 +2,7 @@
 // a CSRF token and a matching origin, the slowed and logged wrong password, the password
 // command, and the sales read from stored orders.
 #include "admin/secreto.h"
+#include "menu/menufile.h"
 #include "store/database.h"
 #include "restaurantserver.h"
 #include "store/adminstore.h"
@@ -94,6 +95,7 @@ private slots:
     void menuEdits_data();
     void menuEdits();
     void largeBodiesOnlyWithinASession();
+    void menuFileDownloadAndUpload();
     void cleanupTestCase();
 
 private:
@@ -540,6 +542,58 @@ void TestAdminHttp::largeBodiesOnlyWithinASession()
         request(m_port, "POST", "/admin/menu/foto", cookie, "csrf=" + csrf + "&x=" + big);
     QCOMPARE(within.status, 422);
     QVERIFY(QString::fromUtf8(within.body).contains(QStringLiteral("Solo los platillos")));
+}
+
+void TestAdminHttp::menuFileDownloadAndUpload()
+{
+    const auto [cookie, csrf] = login();
+    const Answer file = request(m_port, "GET", "/admin/menu/archivo", cookie);
+    QCOMPARE(file.status, 200);
+    QVERIFY(file.header("Content-Disposition").startsWith("attachment;"));
+    QCOMPARE(file.body, MenuFile::escribe(m_server.database().carta()));
+
+    const auto upload = [&](const QByteArray &bytes) {
+        const QByteArray boundary = "----limite7MA4YWxkTrZu0gW";
+        const QByteArray body = "--" + boundary +
+                                "\r\nContent-Disposition: form-data; name=\"csrf\"\r\n\r\n" + csrf +
+                                "\r\n--" + boundary +
+                                "\r\nContent-Disposition: form-data; name=\"archivo\"; "
+                                "filename=\"menu.json\"\r\nContent-Type: application/json\r\n\r\n" +
+                                bytes + "\r\n--" + boundary + "--\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        socket.waitForConnected(5000);
+        socket.write("POST /admin/menu/archivo HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                     cookie + "Content-Type: multipart/form-data; boundary=" + boundary +
+                     "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray got;
+        (void)QTest::qWaitFor(
+            [&] {
+                got += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            20000);
+        return got + socket.readAll();
+    };
+    // Two errors, each listed with its place; nothing changes.
+    const auto before = m_server.database().carta();
+    QByteArray broken = file.body;
+    broken.replace("\"precio\": 45.0", "\"precio\": -45.0").replace("\"formato\": 1", "\"formato\": 7");
+    const QByteArray refused = upload(broken);
+    QVERIFY2(refused.startsWith("HTTP/1.1 422 "), refused.left(200).constData());
+    QVERIFY(refused.contains("<li>/formato: debe ser 1</li>"));
+    QVERIFY(refused.contains("/precio: debe ser un precio"));
+    QVERIFY(m_server.database().carta() == before);
+    // A changed price (of every dish at $45) goes in whole.
+    const qsizetype dishes = file.body.count("\"precio\": 45.0");
+    QVERIFY(dishes > 0);
+    QByteArray changed = file.body;
+    changed.replace("\"precio\": 45.0", "\"precio\": 47.0");
+    QVERIFY(upload(changed).startsWith("HTTP/1.1 303 "));
+    QCOMPARE(request(m_port, "GET", "/admin/menu/archivo", cookie).body, changed);
+    const QString shown = QString::fromUtf8(request(m_port, "GET", "/admin/menu", cookie).body);
+    QVERIFY(shown.contains(
+        QStringLiteral("Menú cargado: 0 platillos nuevos, 0 quitados, %1 cambiados.").arg(dishes)));
 }
 
 QTEST_GUILESS_MAIN(TestAdminHttp)
