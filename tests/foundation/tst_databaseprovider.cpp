@@ -104,8 +104,11 @@ Outcome TestDatabaseProvider::run(const std::function<void(DatabaseProvider &, O
 {
     Outcome outcome;
     start(*m_db, outcome);
+    // An operation that never calls back fails the test, whatever the test expects of its result:
+    // an empty result must not pass for a failure value.
     if (!QTest::qWaitFor([&] { return outcome.done; }, 10000))
-        qWarning("operation did not finish");
+        QTest::qFail("the operation called neither its success nor its failure handler",
+                     __FILE__, __LINE__);
     return outcome;
 }
 
