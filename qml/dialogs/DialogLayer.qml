@@ -42,9 +42,13 @@ Item {
 
             anchors.fill: parent
             z: entry.index
-            // Only the dialog on top is drawn: the translucent panel would let the one below show
-            // through. The others wait, unchanged, until they are on top again.
-            visible: entry.index === root.mensajes.count - 1
+            // Only the dialog on top exists on screen: the translucent panel would let the one
+            // below show through. The others wait as their entries in the stack, without controls,
+            // and get them afresh when they are on top again: controls that waited hidden would
+            // stay without a place on screen for an assistive-technology client that had looked
+            // at them while hidden.
+            active: entry.index === root.mensajes.count - 1
+            visible: entry.active
             sourceComponent: entry.look === "standard" ? standardLook : iosLook
 
             Component {

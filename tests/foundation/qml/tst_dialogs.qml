@@ -37,6 +37,16 @@ Item {
         return null
     }
 
+    // Every button of the layer, shown or not, as assistive technology finds them.
+    function allButtons(item) {
+        let found = []
+        if (item.Accessible && item.Accessible.role === Accessible.Button)
+            found.push(item.text)
+        for (let i = 0; i < item.children.length; ++i)
+            found = found.concat(root.allButtons(item.children[i]))
+        return found
+    }
+
     function topDialog() {
         let best = null
         for (let i = 0; i < layer.children.length; ++i) {
@@ -82,6 +92,29 @@ Item {
             compare(Probe.mensajes.count, 0)
             compare(Probe.results, [true, true])
             verify(!layer.visible)
+        }
+
+        function test_waitingDialogHasNoControls() {
+            Probe.openTwoActions("Error")
+            Probe.openDetailed("Error al guardar la comanda", "detalle")
+            tryVerify(() => root.topDialog() !== null && root.topDialog().title !== "Error")
+            // Only the dialog on top has controls: the one waiting below has none to be found.
+            compare(root.allButtons(layer), ["OK"])
+            mouseClick(root.findButton(root.topDialog(), "OK"))
+            compare(Probe.mensajes.count, 1)
+            // The waiting dialog comes on top with its controls made now, each with a place on
+            // the screen.
+            tryVerify(() => root.topDialog() !== null && root.topDialog().title === "Error")
+            compare(root.allButtons(layer), ["Reintentar", "Aceptar"])
+            const retry = root.findButton(root.topDialog(), "Reintentar")
+            verify(retry !== null)
+            const place = retry.mapToItem(root, 0, 0)
+            verify(retry.width > 0 && retry.height > 0)
+            verify(place.x >= 0 && place.y >= 0 && place.x + retry.width <= root.width
+                   && place.y + retry.height <= root.height)
+            mouseClick(retry)
+            compare(Probe.mensajes.count, 0)
+            compare(Probe.results[Probe.results.length - 1], 0)
         }
 
         function test_twoActionsReportWhichButton() {
