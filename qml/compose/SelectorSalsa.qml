@@ -30,7 +30,8 @@ ComboBox {
         radius: 6
         color: "white"
         border.width: root.activeFocus || root.popup.visible ? 2 : 1
-        border.color: root.activeFocus || root.popup.visible ? AppTheme.primaryDark : AppTheme.primary
+        border.color: root.activeFocus || root.popup.visible ? AppTheme.primaryDark
+                                                             : AppTheme.primary
     }
     indicator: IconImage {
         x: root.width - width - 8

@@ -24,7 +24,12 @@ AbstractButton {
     background: Rectangle {
         color: root.pressed ? "#1A000000" : "transparent"
         Rectangle { width: parent.width; height: 1; color: "#33000000" }
-        Rectangle { visible: root.leftHairline; width: 1; height: parent.height; color: "#33000000" }
+        Rectangle {
+            visible: root.leftHairline
+            width: 1
+            height: parent.height
+            color: "#33000000"
+        }
     }
     contentItem: Text {
         text: root.text

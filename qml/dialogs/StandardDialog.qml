@@ -85,14 +85,19 @@ Item {
                         onClicked: root.pressed(root.choices.length + action.index)
                         contentItem: Text {
                             text: action.text
-                            font.pixelSize: action.modelData.fontSize > 0 ? action.modelData.fontSize : 15
-                            color: action.modelData.color.a > 0 ? action.modelData.color
-                                                                : (action.modelData.destructive ? "#D32F2F" : AppTheme.primary)
+                            font.pixelSize: action.modelData.fontSize > 0
+                                            ? action.modelData.fontSize : 15
+                            color: action.modelData.color.a > 0
+                                   ? action.modelData.color
+                                   : (action.modelData.destructive ? "#D32F2F"
+                                                                   : AppTheme.primary)
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                         }
-                        background: Rectangle { color: action.pressed ? "#14000000" : "transparent" }
+                        background: Rectangle {
+                            color: action.pressed ? "#14000000" : "transparent"
+                        }
                     }
                 }
             }

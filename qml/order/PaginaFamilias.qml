@@ -15,8 +15,9 @@ Item {
     readonly property real anchoTarjeta: root.sw * 0.21
     readonly property real altoTarjeta: root.sh * 0.27
     readonly property int espacio: 20
-    readonly property int porFila: Math.max(1, Math.floor((root.width - 2 * root.espacio + root.espacio)
-                                                          / (root.anchoTarjeta + root.espacio)))
+    readonly property int porFila:
+        Math.max(1, Math.floor((root.width - 2 * root.espacio + root.espacio)
+                               / (root.anchoTarjeta + root.espacio)))
     readonly property int total: root.home.tarjetasFamilias.count
 
     Item {
@@ -60,7 +61,8 @@ Item {
                     id: tarjeta
                     required property int index
                     readonly property int posicion: fila.index * root.porFila + tarjeta.index
-                    readonly property var datos: root.home.tarjetasFamilias.tarjeta(tarjeta.posicion)
+                    readonly property var datos:
+                        root.home.tarjetasFamilias.tarjeta(tarjeta.posicion)
                     width: root.anchoTarjeta
                     height: root.altoTarjeta
                     altoImagen: root.sh * 0.15

@@ -153,9 +153,8 @@ Rectangle {
                 }
 
                 function informar() {
-                    root.home.reportarScroll(lista.originY,
-                                             Math.max(lista.originY,
-                                                      lista.originY + lista.contentHeight - lista.height),
+                    const fin = lista.originY + lista.contentHeight - lista.height;
+                    root.home.reportarScroll(lista.originY, Math.max(lista.originY, fin),
                                              lista.contentY);
                 }
                 onContentYChanged: lista.informar()
@@ -243,9 +242,24 @@ Rectangle {
             padding: 18
             spacing: 4
 
-            Renglon { width: cifras.width - 36; etiqueta: "Subtotal: "; cifra: root.home.subtotalTexto; tamano: 18 }
-            Renglon { width: cifras.width - 36; etiqueta: "IVA: "; cifra: root.home.ivaTexto; tamano: 18 }
-            Renglon { width: cifras.width - 36; etiqueta: "Total: "; cifra: root.home.totalTexto; tamano: 26 }
+            Renglon {
+                width: cifras.width - 36
+                etiqueta: "Subtotal: "
+                cifra: root.home.subtotalTexto
+                tamano: 18
+            }
+            Renglon {
+                width: cifras.width - 36
+                etiqueta: "IVA: "
+                cifra: root.home.ivaTexto
+                tamano: 18
+            }
+            Renglon {
+                width: cifras.width - 36
+                etiqueta: "Total: "
+                cifra: root.home.totalTexto
+                tamano: 26
+            }
 
             Item { width: 1; height: 8 }
 

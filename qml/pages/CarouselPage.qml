@@ -115,7 +115,8 @@ Item {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 height: root.height * 0.075
-                width: logo.implicitHeight > 0 ? logo.height * logo.implicitWidth / logo.implicitHeight : 0
+                width: logo.implicitHeight > 0
+                       ? logo.height * logo.implicitWidth / logo.implicitHeight : 0
                 source: "qrc:/Kiosk/assets/images/tembrio.png"
                 // Decoded in the background at the height shown, so it needs no mipmaps.
                 sourceSize.height: logo.height
@@ -149,8 +150,10 @@ Item {
             avanza: root.enCima
             cargaFotos: root.cargaFotos
             onTocado: root.toca()
-            onPresion: (posicion, presionado) => presionado ? onda.inicia(vistaCarrusel.mapToItem(onda, posicion))
-                                                             : onda.suelta()
+            onPresion: (posicion, presionado) => presionado
+                                                 ? onda.inicia(vistaCarrusel.mapToItem(onda,
+                                                                                       posicion))
+                                                 : onda.suelta()
         }
     }
 

@@ -134,7 +134,8 @@ Item {
                 Flow {
                     id: selectores
                     readonly property real anchoSelector: root.sw * 0.16
-                    readonly property int porFila: Math.max(1, Math.floor((entrada.width + 20) / (anchoSelector + 20)))
+                    readonly property int porFila:
+                        Math.max(1, Math.floor((entrada.width + 20) / (anchoSelector + 20)))
                     readonly property int columnas: Math.min(entrada.selecciones.length, porFila)
                     visible: entrada.salsaExtra && entrada.selecciones.length > 0
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -150,7 +151,8 @@ Item {
                             unidad: selector.index + 1
                             nombres: controller.nombresSalsas
                             seleccion: entrada.selecciones[selector.index] ?? 0
-                            onEscogida: indice => controller.escogeSalsa(entrada.index, selector.index, indice)
+                            onEscogida: indice => controller.escogeSalsa(entrada.index,
+                                                                         selector.index, indice)
                         }
                     }
                 }

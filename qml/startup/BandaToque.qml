@@ -44,7 +44,8 @@ Item {
             AnimatedImage {
                 id: mano
                 height: 50
-                width: mano.sourceSize.height > 0 ? 50 * mano.sourceSize.width / mano.sourceSize.height : 50
+                width: mano.sourceSize.height > 0
+                       ? 50 * mano.sourceSize.width / mano.sourceSize.height : 50
                 source: "qrc:/Kiosk/assets/images/toque.gif"
                 // Only while it can be seen: a hidden animation still asks for a new frame of
                 // the whole window at every picture of the animation.

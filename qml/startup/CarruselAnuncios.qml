@@ -56,7 +56,8 @@ PathView {
 
         width: root.width
         height: root.height
-        scale: root.controlador.escalaCentro((pagina.x + pagina.width / 2 - root.width / 2) / root.width)
+        scale: root.controlador.escalaCentro((pagina.x + pagina.width / 2 - root.width / 2)
+                                             / root.width)
 
         Image {
             id: foto
@@ -64,7 +65,9 @@ PathView {
             // At its own size, shrunk to fit when larger; one that cannot be read leaves the
             // black background.
             readonly property real ajuste: foto.implicitWidth > 0 && foto.implicitHeight > 0
-                ? Math.min(1, root.width / foto.implicitWidth, root.height / foto.implicitHeight) : 1
+                ? Math.min(1, root.width / foto.implicitWidth,
+                           root.height / foto.implicitHeight)
+                : 1
             anchors.centerIn: parent
             width: foto.implicitWidth * foto.ajuste
             height: foto.implicitHeight * foto.ajuste

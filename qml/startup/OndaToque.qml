@@ -6,10 +6,14 @@ Item {
     id: root
 
     property point centro
-    readonly property real alcance: 2 * Math.max(Math.hypot(root.centro.x, root.centro.y),
-                                                 Math.hypot(root.width - root.centro.x, root.centro.y),
-                                                 Math.hypot(root.centro.x, root.height - root.centro.y),
-                                                 Math.hypot(root.width - root.centro.x, root.height - root.centro.y))
+    readonly property real alcance: {
+        const derecha = root.width - root.centro.x
+        const abajo = root.height - root.centro.y
+        return 2 * Math.max(Math.hypot(root.centro.x, root.centro.y),
+                            Math.hypot(derecha, root.centro.y),
+                            Math.hypot(root.centro.x, abajo),
+                            Math.hypot(derecha, abajo))
+    }
 
     function inicia(punto) {
         root.centro = punto

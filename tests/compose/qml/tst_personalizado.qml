@@ -103,7 +103,8 @@ Item {
 
             // Entering the continue page commits the line and mirrors exactly it.
             const continuar = pagina("continuarPage")
-            tryVerify(() => Prueba.detalles("guarda_proceso").indexOf("7|1|5,5,|40-1-;41-1-7,;Ç") >= 0,
+            tryVerify(() => Prueba.detalles("guarda_proceso")
+                                  .indexOf("7|1|5,5,|40-1-;41-1-7,;Ç") >= 0,
                       5000)
             buscar("Subtotal: $133.19")
             buscar("IVA: $21.31")

@@ -85,7 +85,8 @@ TestCase {
     function test_toqueAbrePedido_data() {
         return [
             { tag: "carrusel", anuncios: 2, vista: CarouselPageController.Carrusel, y: 0.4 },
-            { tag: "banda bajo el carrusel", anuncios: 2, vista: CarouselPageController.Carrusel, y: 0.93 },
+            { tag: "banda bajo el carrusel", anuncios: 2, vista: CarouselPageController.Carrusel,
+              y: 0.93 },
             { tag: "respaldo", anuncios: 0, vista: CarouselPageController.Respaldo, y: 0.4 }
         ]
     }
