@@ -1,6 +1,6 @@
 // Gives the order screen's Qt Quick Test a kiosk terminal wired to a scripted server that serves
 // the fixture catalogue, and a way to find and press controls as assistive technology does.
-#include "fixture.h"
+#include "pedidofixture.h"
 
 #include <QAccessible>
 #include <QQmlEngine>

@@ -2,7 +2,7 @@
 // retry, giving up), and the mirroring of the order in progress and its deletion on cancel.
 #include "backend/databaseprovider.h"
 #include "consolerecorder.h"
-#include "fixture.h"
+#include "pedidofixture.h"
 #include "order/homepage.h"
 #include "pages/platillopage.h"
 #include "pages/terminarpage.h"

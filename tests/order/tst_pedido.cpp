@@ -1,6 +1,6 @@
 // The order state and its operations: totals, the commits, the line buttons with their index
 // shifting, the tab listener, cancel and send, and what the order panel shows.
-#include "fixture.h"
+#include "pedidofixture.h"
 #include "order/detallepedido.h"
 #include "order/homepage.h"
 #include "order/lineaspedidomodel.h"
