@@ -333,13 +333,13 @@ void TestStartupFiles::errorLogCuatroALaVez()
     const QDateTime ahora(QDate(2024, 3, 15), QTime(12, 30));
     // Four writers of the same minute, each with its own handle, as the failure handlers have.
     QList<ErrorLog> logs(4, ErrorLog(dir.path(), [&] { return ahora; }));
-    QByteArray esperado;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         logs[i].guardaError(QStringLiteral("mensaje %1").arg(i), QStringLiteral("error %1").arg(i));
-        esperado +=
-            ErrorLog::entry(QStringLiteral("mensaje %1").arg(i), QStringLiteral("error %1").arg(i));
-    }
-    QCOMPARE(lee(logs[0].fileFor(ahora)), esperado);
+    QCOMPARE(lee(logs[0].fileFor(ahora)),
+             QByteArray("mensaje 0\n----------\nerror 0\n\n"
+                        "mensaje 1\n----------\nerror 1\n\n"
+                        "mensaje 2\n----------\nerror 2\n\n"
+                        "mensaje 3\n----------\nerror 3\n\n"));
 }
 
 void TestStartupFiles::escalaCentro()
