@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -260,18 +261,16 @@ bool Database::creaEsquema(QString &error)
 
 bool Database::migra(int desde, QString &error)
 {
-    if (desde < 2)
-        for (const char *sql : kVersion2)
-            if (!exec(QString::fromLatin1(sql), error))
-                return false;
-    if (desde < 3)
-        for (const char *sql : kVersion3)
-            if (!exec(QString::fromLatin1(sql), error))
-                return false;
-    if (desde < 4)
-        for (const char *sql : kVersion4)
-            if (!exec(QString::fromLatin1(sql), error))
-                return false;
+    // Each version's steps, run in order from the one after the database's own.
+    const struct {
+        int version;
+        std::span<const char *const> pasos;
+    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}};
+    for (const auto &v : versiones)
+        if (desde < v.version)
+            for (const char *sql : v.pasos)
+                if (!exec(QString::fromLatin1(sql), error))
+                    return false;
     return true;
 }
 
@@ -732,18 +731,15 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     return ComandaGuardada{pedido, false};
 }
 
-bool Database::guardaProceso(const QString &cliente, const QString &detalles, QString &error)
+bool Database::cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error)
 {
+    // Any change of a terminal's order in progress also ends its retry window: what it sends
+    // next is a new order.
     Transaction t(m_db);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO procesos VALUES (?, ?, ?)"));
-    q.addBindValue(nonNull(cliente));
-    q.addBindValue(nonNull(detalles));
-    q.addBindValue(nowUtc());
     QSqlQuery fin(m_db);
     fin.prepare(QStringLiteral("DELETE FROM ultimas_comandas WHERE cliente = ?"));
     fin.addBindValue(nonNull(cliente));
-    if (!t.started() || !run(q, error) || !run(fin, error))
+    if (!t.started() || !run(cambio, error) || !run(fin, error))
         return false;
     if (!t.commit()) {
         error = m_db.lastError().text();
@@ -752,22 +748,22 @@ bool Database::guardaProceso(const QString &cliente, const QString &detalles, QS
     return true;
 }
 
+bool Database::guardaProceso(const QString &cliente, const QString &detalles, QString &error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO procesos VALUES (?, ?, ?)"));
+    q.addBindValue(nonNull(cliente));
+    q.addBindValue(nonNull(detalles));
+    q.addBindValue(nowUtc());
+    return cambiaProceso(cliente, q, error);
+}
+
 bool Database::eliminaProceso(const QString &cliente, QString &error)
 {
-    Transaction t(m_db);
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
     q.addBindValue(nonNull(cliente));
-    QSqlQuery fin(m_db);
-    fin.prepare(QStringLiteral("DELETE FROM ultimas_comandas WHERE cliente = ?"));
-    fin.addBindValue(nonNull(cliente));
-    if (!t.started() || !run(q, error) || !run(fin, error))
-        return false;
-    if (!t.commit()) {
-        error = m_db.lastError().text();
-        return false;
-    }
-    return true;
+    return cambiaProceso(cliente, q, error);
 }
 
 std::optional<QString> Database::proceso(const QString &cliente)

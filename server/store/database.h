@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -132,6 +133,7 @@ private:
     bool exec(const QString &sql, QString &error);
     bool creaEsquema(QString &error);
     bool migra(int desde, QString &error);
+    bool cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error);
     bool restringePermisos(const QString &file, QString &error);
 
     QString m_connection;
