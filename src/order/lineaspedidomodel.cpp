@@ -10,8 +10,7 @@ LineasPedidoModel::LineasPedidoModel(const Pedido *pedido, QObject *parent)
     : QAbstractListModel(parent), m_pedido(pedido),
       m_filas(static_cast<int>(pedido->estado().articulosPedido.size()))
 {
-    connect(pedido, &Pedido::lineaPorInsertar, this,
-            [this](int i) { beginInsertRows({}, i, i); });
+    connect(pedido, &Pedido::lineaPorInsertar, this, [this](int i) { beginInsertRows({}, i, i); });
     connect(pedido, &Pedido::lineaInsertada, this, [this] {
         m_filas = static_cast<int>(m_pedido->estado().articulosPedido.size());
         endInsertRows();

@@ -12,10 +12,10 @@ struct OrderState {
     // Inputs, as the attract screen handed them over.
     CatalogoListas catalogo;
 
-    familias familiaActual;              ///< holds only the selected family's nombre_familia
-    Lista<articulos> articulosFamilia;   ///< the articles of the selected family
-    Lista<extras> extrasArticulo;        ///< the extras offered for the composed line
-    QList<QColor> coloresPicor;          ///< heat-bar colours, built when the screen opens
+    familias familiaActual;            ///< holds only the selected family's nombre_familia
+    Lista<articulos> articulosFamilia; ///< the articles of the selected family
+    Lista<extras> extrasArticulo;      ///< the extras offered for the composed line
+    QList<QColor> coloresPicor;        ///< heat-bar colours, built when the screen opens
 
     QList<articulosEscogidos> articulosPedido; ///< committed lines, in order of commit
     QList<salsasEscogidas> salsasPedido;       ///< sauces of all committed lines

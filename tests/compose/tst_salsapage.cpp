@@ -368,7 +368,8 @@ void TestSalsaPage::mirrorAlCrear()
     SalsaPage page(m_e->contexto());
     page.iniciar();
     page.iniciar();
-    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")), QStringList{QStringLiteral("12|2||Ç7|1||Ç")});
+    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")),
+             QStringList{QStringLiteral("12|2||Ç7|1||Ç")});
 }
 
 int runSalsaPageTests(int argc, char **argv)

@@ -57,7 +57,8 @@ inline void correr(HomePage &home, const QString &pasos)
             const qint64 id = cuerpo.section(QLatin1Char('x'), 0, 0).toLongLong();
             const qint64 n = cuerpo.section(QLatin1Char('x'), 1, 1).toLongLong();
             int fila = 0;
-            while (fila < st.extrasArticulo.size() && st.extrasArticulo.at(fila)->platillo_extra != id)
+            while (fila < st.extrasArticulo.size() &&
+                   st.extrasArticulo.at(fila)->platillo_extra != id)
                 ++fila;
             QVERIFY2(fila < st.extrasArticulo.size(), qPrintable(paso));
             const extras &x = *st.extrasArticulo.at(fila);

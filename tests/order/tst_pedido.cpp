@@ -1,11 +1,11 @@
 // The order state and its operations: totals, the commits, the line buttons with their index
 // shifting, the tab listener, cancel and send, and what the order panel shows.
-#include "pedidofixture.h"
 #include "order/detallepedido.h"
 #include "order/homepage.h"
 #include "order/lineaspedidomodel.h"
 #include "order/pedido.h"
 #include "pasos.h"
+#include "pedidofixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -276,22 +276,21 @@ private slots:
             << "x2" << a + b2 << 186.0 << QList<qint64>{0} << QList<qint64>{0} << pa + pb2;
         QTest::newRow("eliminar dos")
             << "x0 x1" << b2 << 91.0 << QList<qint64>{} << QList<qint64>{} << pb2;
-        QTest::newRow("quitar una") << "q1" << a + "PZ12|1|45.5||Ç" + c << 240.5
-                                    << QList<qint64>{0, 2} << QList<qint64>{0, 2}
-                                    << pa + "12|1||Ç" + pc;
-        QTest::newRow("quitar hasta cero") << "q1 q1" << a + c << 195.0 << QList<qint64>{0, 1}
-                                           << QList<qint64>{0, 1} << pa + pc;
+        QTest::newRow("quitar una")
+            << "q1" << a + "PZ12|1|45.5||Ç" + c << 240.5 << QList<qint64>{0, 2}
+            << QList<qint64>{0, 2} << pa + "12|1||Ç" + pc;
+        QTest::newRow("quitar hasta cero")
+            << "q1 q1" << a + c << 195.0 << QList<qint64>{0, 1} << QList<qint64>{0, 1} << pa + pc;
         QTest::newRow("agregar") << "a1" << a + "PZ12|3|45.5||Ç" + c << 331.5 << QList<qint64>{0, 2}
                                  << QList<qint64>{0, 2} << pa + "12|3||Ç" + pc;
-        QTest::newRow("eliminar no toca sencillas") << "x1" << a + b2 + c << 286.0
-                                                    << QList<qint64>{0, 2} << QList<qint64>{0, 2}
-                                                    << pa + pb2 + pc;
+        QTest::newRow("eliminar no toca sencillas")
+            << "x1" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2}
+            << pa + pb2 + pc;
         QTest::newRow("quitar y agregar no tocan personalizadas")
             << "q0 a2" << a + b2 + c << 286.0 << QList<qint64>{0, 2} << QList<qint64>{0, 2}
             << pa + pb2 + pc;
-        QTest::newRow("fuera de rango") << "q3 a-1 x7" << a + b2 + c << 286.0
-                                        << QList<qint64>{0, 2} << QList<qint64>{0, 2}
-                                        << pa + pb2 + pc;
+        QTest::newRow("fuera de rango") << "q3 a-1 x7" << a + b2 + c << 286.0 << QList<qint64>{0, 2}
+                                        << QList<qint64>{0, 2} << pa + pb2 + pc;
     }
 
     void lineas()
@@ -358,8 +357,8 @@ private slots:
     {
         QFETCH(qint64, porciones);
         QFETCH(int, salsasDeLinea);
-        QTEST(DetallePedido::textoSalsa(salsasEscogidas{3, porciones, 0, QStringLiteral("Chipotle ")},
-                                   salsasDeLinea),
+        QTEST(DetallePedido::textoSalsa(
+                  salsasEscogidas{3, porciones, 0, QStringLiteral("Chipotle ")}, salsasDeLinea),
               "texto");
     }
 
