@@ -7,6 +7,7 @@
 #include <QTcpServer>
 
 #include <algorithm>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -21,6 +22,7 @@ struct HttpServer::Connection {
         Writing,   ///< the answer is on its way; later requests wait
         Lingering, ///< refused: reading and discarding until the client hangs up
         Closing,   ///< closed on our side, waiting for the last bytes to leave
+        Streaming, ///< a body without end goes out as it comes; nothing more is read
     };
 
     SocketChannel *channel = nullptr;
@@ -35,6 +37,8 @@ struct HttpServer::Connection {
     bool keepAlive = false;
     bool headOnly = false;
     HttpServer::Ticket ticket = 0; ///< while Waiting
+    HttpServer::Stream stream = 0; ///< opened by the handler: the connection streams
+    HttpResponse streamHead;
     bool dead = false;
 };
 
@@ -134,7 +138,7 @@ QByteArray jsonError(const QString &reason)
     return "{\"error\":\"" + escaped + "\"}";
 }
 
-QByteArray serialise(const HttpResponse &r, bool keepAlive, bool headOnly)
+QByteArray statusAndHeaders(const HttpResponse &r)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) +
                      "\r\n";
@@ -142,6 +146,12 @@ QByteArray serialise(const HttpResponse &r, bool keepAlive, bool headOnly)
         out += "Content-Type: " + r.contentType + "\r\n";
     for (const auto &h : r.headers)
         out += h.first + ": " + h.second + "\r\n";
+    return out;
+}
+
+QByteArray serialise(const HttpResponse &r, bool keepAlive, bool headOnly)
+{
+    QByteArray out = statusAndHeaders(r);
     out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     if (!headOnly)
@@ -270,6 +280,13 @@ void HttpServer::readFrom(Connection &c)
         c.channel->read(kReadBuffer);
         return;
     }
+    if (c.phase == Connection::Phase::Streaming) {
+        // A stream's client has nothing more to say; its hanging up ends the stream.
+        c.channel->read(kReadBuffer);
+        if (c.channel->atEnd())
+            close(c);
+        return;
+    }
     // While an answer is on its way nothing is read: the next request waits in the system's
     // buffer (a client that sends without reading is slowed down instead of filling the memory),
     // and a client that has closed its sending side still gets the whole answer.
@@ -312,6 +329,10 @@ void HttpServer::process(Connection &c)
         const HttpResponse response = m_handler(c.request);
         m_handling = nullptr;
         c.request = HttpRequest();
+        if (c.stream != 0) {
+            startStream(c);
+            return;
+        }
         if (c.ticket != 0) {
             enter(c, int(Phase::Waiting), m_limits.writeMs);
             return;
@@ -438,6 +459,60 @@ HttpServer::Ticket HttpServer::defer()
     return m_handling->ticket;
 }
 
+HttpServer::Stream HttpServer::openStream(const HttpResponse &head)
+{
+    Q_ASSERT(m_handling);
+    if (!m_handling)
+        return 0;
+    m_handling->stream = ++m_lastStream;
+    m_handling->streamHead = head;
+    m_streams.insert(m_lastStream, m_handling);
+    return m_lastStream;
+}
+
+void HttpServer::startStream(Connection &c)
+{
+    // No length: the body ends when the connection does. Requests behind this one are never
+    // read, so the connection is closed at the end rather than kept.
+    c.keepAlive = false;
+    c.buffer.clear();
+    QByteArray head = statusAndHeaders(c.streamHead) + "Connection: close\r\n\r\n";
+    if (!c.headOnly)
+        head += c.streamHead.body;
+    c.streamHead = HttpResponse();
+    enter(c, int(Connection::Phase::Streaming), std::numeric_limits<int>::max());
+    c.channel->write(head);
+    if (c.headOnly && !c.dead)
+        close(c);
+}
+
+bool HttpServer::push(Stream stream, const QByteArray &bytes)
+{
+    Connection *c = m_streams.value(stream);
+    if (!c || c->dead || c->phase != Connection::Phase::Streaming)
+        return false;
+    if (c->channel->bytesToWrite() + bytes.size() > m_limits.maxStreamBacklog) {
+        if (m_refusalLog)
+            m_refusalLog(c->peer,
+                         QStringLiteral("stream reader more than %1 behind")
+                             .arg(QString::fromLatin1(sizeText(m_limits.maxStreamBacklog))),
+                         0);
+        drop(*c);
+        return false;
+    }
+    if (c->channel->bytesToWrite() == 0)
+        c->since = m_clock.elapsed(); // the time to take this starts now
+    c->channel->write(bytes);
+    return !c->dead;
+}
+
+void HttpServer::closeStream(Stream stream)
+{
+    Connection *c = m_streams.value(stream);
+    if (c && !c->dead && c->phase == Connection::Phase::Streaming)
+        close(*c);
+}
+
 bool HttpServer::answer(Ticket ticket, const HttpResponse &response)
 {
     for (const auto &owned : m_connections) {
@@ -453,8 +528,12 @@ bool HttpServer::answer(Ticket ticket, const HttpResponse &response)
 
 void HttpServer::written(Connection &c)
 {
-    if (!c.dead && c.phase == Connection::Phase::Writing && c.channel->bytesToWrite() == 0)
+    if (c.dead || c.channel->bytesToWrite() > 0)
+        return;
+    if (c.phase == Connection::Phase::Writing)
         finishAnswer(c);
+    else if (c.phase == Connection::Phase::Streaming)
+        c.since = m_clock.elapsed(); // caught up: the time to take what follows starts again
 }
 
 void HttpServer::finishAnswer(Connection &c)
@@ -505,7 +584,7 @@ void HttpServer::sweep()
     const qint64 now = m_clock.elapsed();
     for (const auto &owned : m_connections) {
         Connection &c = *owned;
-        if (c.dead || now < c.deadline)
+        if (c.dead || (now < c.deadline && c.phase != Phase::Streaming))
             continue;
         switch (c.phase) {
         case Phase::Idle:
@@ -533,6 +612,18 @@ void HttpServer::sweep()
         case Phase::Closing:
             drop(c);
             break;
+        case Phase::Streaming:
+            break;
+        }
+        // A stream's reader that has not taken what was pushed within the write time is gone
+        // or stuck; its connection goes rather than its backlog growing.
+        if (c.phase == Phase::Streaming && !c.dead && c.channel->bytesToWrite() > 0 &&
+            now - c.since > m_limits.writeMs) {
+            if (m_refusalLog)
+                m_refusalLog(c.peer,
+                             QStringLiteral("stream not read within %1 s").arg(m_limits.writeMs / 1000),
+                             0);
+            drop(c);
         }
     }
     reap();
@@ -544,6 +635,10 @@ void HttpServer::forget(Connection &c)
         return;
     c.dead = true;
     --m_live;
+    if (c.stream != 0) {
+        m_streams.remove(c.stream);
+        emit streamClosed(c.stream);
+    }
     if (--m_perClient[c.clientKey] <= 0)
         m_perClient.remove(c.clientKey);
     if (!m_reapQueued) {
@@ -579,6 +674,7 @@ void HttpServer::evictOldest(const QString &clientKey)
             return 0;
         case Phase::Waiting:
         case Phase::Writing:
+        case Phase::Streaming:
             return 2;
         default:
             return 1;

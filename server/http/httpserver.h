@@ -26,6 +26,7 @@ struct HttpLimits {
     int lingerMs = 2000;           ///< after a refusal, reading and discarding before closing
     int maxConnections = 512;      ///< lowered to what the descriptor limit allows
     int maxPerClient = 128;        ///< open connections from one address
+    qint64 maxStreamBacklog = 1024 * 1024; ///< a live stream's reader this far behind is dropped
 };
 
 /// A small HTTP/1.1 server over QTcpServer that enforces HttpLimits: every request must arrive
@@ -39,6 +40,8 @@ class HttpServer : public QObject {
 public:
     /// Names a request whose answer comes later; 0 is no request.
     using Ticket = quint64;
+    /// Names a live stream (an answer whose body goes on until either side closes); 0 is none.
+    using Stream = quint64;
 
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
     /// Told of every request the layer refuses itself (malformed, too large, too slow): the
@@ -67,6 +70,21 @@ public:
     /// ticket was answered already), and the answer is dropped.
     bool answer(Ticket ticket, const HttpResponse &response);
 
+    /// Called from inside the handler: answers the request being handled with `head` (status,
+    /// type and headers, its body sent first) and a body without end, which push() continues.
+    /// The connection is kept while the client reads; whatever the handler returns is ignored.
+    [[nodiscard]] Stream openStream(const HttpResponse &head);
+    /// Sends more of a stream's body; false when the stream has ended. A reader that falls
+    /// further behind than HttpLimits::maxStreamBacklog is dropped.
+    bool push(Stream stream, const QByteArray &bytes);
+    /// Ends a stream once what was pushed has gone out.
+    void closeStream(Stream stream);
+    [[nodiscard]] int streamCount() const { return int(m_streams.size()); }
+
+signals:
+    /// A stream ended, by either side.
+    void streamClosed(HttpServer::Stream stream);
+
 private:
     struct Connection;
     using ConnectionList = std::list<std::unique_ptr<Connection>>;
@@ -79,6 +97,7 @@ private:
     void send(Connection &c, const HttpResponse &response, bool keepAlive, bool headOnly);
     void written(Connection &c);
     void finishAnswer(Connection &c);
+    void startStream(Connection &c);
     void refuse(Connection &c, int status, const QString &reason);
     void close(Connection &c);
     void sweep();
@@ -105,4 +124,6 @@ private:
     bool m_acceptTrouble = false; ///< an accept error was logged and not yet cleared
     Connection *m_handling = nullptr; ///< the connection whose request the handler is given
     Ticket m_lastTicket = 0;
+    QHash<Stream, Connection *> m_streams;
+    Stream m_lastStream = 0;
 };

@@ -68,8 +68,10 @@ void SocketChannel::write(const QByteArray &bytes)
 {
     if (m_fd < 0)
         return;
-    if (m_sent > 0 && m_sent == m_out.size()) {
-        m_out.clear();
+    // What was sent is dropped before more is queued, also on a connection that never quite
+    // catches up (a live stream), so the buffer holds only what is still to go.
+    if (m_sent > 0 && (m_sent == m_out.size() || m_sent >= 64 * 1024)) {
+        m_out.remove(0, m_sent);
         m_sent = 0;
     }
     m_out += bytes;
