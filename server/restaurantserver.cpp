@@ -46,7 +46,7 @@ bool RestaurantServer::start(const ServerOptions &options, QString &error)
         return false;
     m_api = std::make_unique<ApiHandler>(m_db, *m_photos);
     m_http = std::make_unique<HttpFrontend>(*m_api, m_db, *m_photos, options.limits,
-                                            options.admin);
+                                            options.admin, options.cocina);
     if (!m_http->listen(options.listen, options.port, error)) {
         error = QStringLiteral("cannot listen on %1:%2: %3")
                     .arg(options.listen.toString())

@@ -17,6 +17,7 @@ struct ServerOptions {
     QString dataDir; ///< database and photos
     HttpLimits limits; ///< what each client may take of the server
     AdminHandler::Opciones admin; ///< the back office's session time and login slow-down
+    KitchenHandler::Opciones cocina; ///< the kitchen's sessions, undo time and live events
 };
 
 /// The whole reference server: opens (or creates, with the sample menu and its photos) the
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] Database &database() { return m_db; }
     /// The HTTP layer (after a successful start).
     [[nodiscard]] HttpServer &http() { return m_http->http(); }
+    /// The kitchen's screens (after a successful start).
+    [[nodiscard]] KitchenHandler &cocina() { return m_http->cocina(); }
     [[nodiscard]] QString databaseFile() const { return m_databaseFile; }
 
     /// Opens the database of a data folder, creating the folder, the database and the sample

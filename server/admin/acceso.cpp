@@ -4,6 +4,10 @@
 #include "admin/secreto.h"
 #include "store/adminstore.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace {
@@ -71,14 +75,14 @@ void Freno::olvida(qint64 ahoraMs)
     }
 }
 
-Sesiones::Sesiones(AdminStore &store, qint64 inactividadSegundos)
-    : m_store(store), m_inactividad(inactividadSegundos)
+Sesiones::Sesiones(AdminStore &store, qint64 inactividadSegundos, QByteArray cookie)
+    : m_store(store), m_inactividad(inactividadSegundos), m_cookie(std::move(cookie))
 {
 }
 
 std::optional<Sesiones::Sesion> Sesiones::busca(const QByteArray &cookieHeader, qint64 ahora)
 {
-    const QByteArray token = cookie(cookieHeader, kCookie);
+    const QByteArray token = cookie(cookieHeader, m_cookie);
     if (!Secreto::pareceToken(token))
         return std::nullopt;
     const QByteArray huella = Secreto::huella(token);
@@ -112,12 +116,53 @@ void Sesiones::cierra(const Sesion &sesion)
     m_store.cierraSesion(Secreto::huella(sesion.token));
 }
 
-QByteArray Sesiones::setCookie(const QByteArray &token)
+QByteArray Sesiones::setCookie(const QByteArray &token) const
 {
-    return kCookie + '=' + token + "; HttpOnly; SameSite=Strict; Path=/";
+    return m_cookie + '=' + token + "; HttpOnly; SameSite=Strict; Path=/";
 }
 
-QByteArray Sesiones::borraCookie()
+QByteArray Sesiones::borraCookie() const
 {
-    return kCookie + "=; HttpOnly; SameSite=Strict; Path=/; Max-Age=0";
+    return m_cookie + "=; HttpOnly; SameSite=Strict; Path=/; Max-Age=0";
+}
+
+bool mismoOrigen(const HttpRequest &request)
+{
+    const QByteArray sitio = request.header("sec-fetch-site").toLower();
+    if (!sitio.isNull() && sitio != "same-origin" && sitio != "none")
+        return false;
+    const QByteArray origen = request.header("origin");
+    if (origen.isNull())
+        return true;
+    const QByteArray host = request.header("host");
+    return !host.isEmpty() && origen.toLower() == "http://" + host.toLower();
+}
+
+void verificaAparte(QObject *contexto, const QByteArray &hash, const QByteArray &clave,
+                    std::function<void(bool)> hecho)
+{
+    QPointer<QObject> vivo(contexto);
+    QThreadPool::globalInstance()->start([vivo, hash, clave, hecho = std::move(hecho)] {
+        const bool bien = Secreto::verifica(hash, clave);
+        QMetaObject::invokeMethod(
+            qApp, [vivo, bien, hecho] {
+                if (vivo)
+                    hecho(bien);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void hashAparte(QObject *contexto, const QByteArray &clave, std::function<void(QByteArray)> hecho)
+{
+    QPointer<QObject> vivo(contexto);
+    QThreadPool::globalInstance()->start([vivo, clave, hecho = std::move(hecho)] {
+        const QByteArray hash = Secreto::hash(clave);
+        QMetaObject::invokeMethod(
+            qApp, [vivo, hash, hecho] {
+                if (vivo)
+                    hecho(hash);
+            },
+            Qt::QueuedConnection);
+    });
 }

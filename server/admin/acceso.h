@@ -1,10 +1,15 @@
 #pragma once
 
+#include "http/httpmessage.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 class AdminStore;
 
@@ -54,7 +59,8 @@ public:
         QByteArray csrf;
     };
 
-    Sesiones(AdminStore &store, qint64 inactividadSegundos);
+    /// `cookie` names the cookie that carries the token.
+    Sesiones(AdminStore &store, qint64 inactividadSegundos, QByteArray cookie = "sesion_admin");
 
     /// The session a Cookie header names, when it exists and has not lapsed; its last use
     /// becomes `ahora` (seconds since the epoch).
@@ -63,12 +69,26 @@ public:
     [[nodiscard]] std::optional<Sesion> abre(qint64 ahora, QString &error);
     void cierra(const Sesion &sesion);
 
-    /// The cookie's name and its Set-Cookie values.
-    static inline const QByteArray kCookie = "sesion_admin";
-    [[nodiscard]] static QByteArray setCookie(const QByteArray &token);
-    [[nodiscard]] static QByteArray borraCookie();
+    /// The Set-Cookie values that start and end a session in the browser.
+    [[nodiscard]] QByteArray setCookie(const QByteArray &token) const;
+    [[nodiscard]] QByteArray borraCookie() const;
 
 private:
     AdminStore &m_store;
     qint64 m_inactividad;
+    QByteArray m_cookie;
 };
+
+/// A change must come from a page of this server: an Origin, when the browser sends one, must
+/// be this server's, and a browser that says the request is cross-site is believed.
+[[nodiscard]] bool mismoOrigen(const HttpRequest &request);
+
+/// Checks a password or PIN against its hash beside the server's thread (Argon2id takes a good
+/// part of a second on purpose), and calls `hecho` with the outcome on the thread of `contexto`,
+/// unless `contexto` is gone by then.
+void verificaAparte(QObject *contexto, const QByteArray &hash, const QByteArray &clave,
+                    std::function<void(bool)> hecho);
+
+/// Hashes a new password or PIN beside the server's thread, and calls `hecho` with the hash
+/// (empty when hashing failed) on the thread of `contexto`, unless `contexto` is gone by then.
+void hashAparte(QObject *contexto, const QByteArray &clave, std::function<void(QByteArray)> hecho);

@@ -96,10 +96,13 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "kiosk-server admin password [--data DIR]\n\n"
-        "Sets the password of the back office at /admin. It is read from standard input: asked\n"
-        "twice on a terminal, else the first line. At least %1 characters. Only its Argon2id\n"
-        "hash is stored; setting it ends every open session.")
+        "kiosk-server admin password [--data DIR]\n"
+        "kiosk-server admin kitchen-pin [--data DIR]\n\n"
+        "Sets the password of the back office at /admin, or the PIN with which the kitchen\n"
+        "display marks orders ready and handed over. Either is read from standard input: asked\n"
+        "twice on a terminal, else the first line. A password has at least %1 characters, a PIN\n"
+        "4 to 8 digits. Only its Argon2id hash is stored; setting it ends the open sessions of\n"
+        "the back office or of the kitchen.")
                                          .arg(Secreto::kMinimoClave));
     parser.addHelpOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -107,7 +110,8 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
                                       .arg(QDir::toNativeSeparators(defaultDataDir)),
                                   QStringLiteral("DIR"), defaultDataDir);
     parser.addOption(data);
-    parser.addPositionalArgument(QStringLiteral("password"), QStringLiteral("What to do."));
+    parser.addPositionalArgument(QStringLiteral("password|kitchen-pin"),
+                                 QStringLiteral("What to set."));
     QStringList args = arguments;
     args.removeAt(1); // "admin"
     if (!parser.parse(args))
@@ -116,23 +120,30 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
         std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
         return 0;
     }
-    if (parser.positionalArguments() != QStringList{QStringLiteral("password")})
-        return falla(QStringLiteral("usage: kiosk-server admin password [--data DIR]"));
+    const QStringList que = parser.positionalArguments();
+    if (que != QStringList{QStringLiteral("password")} &&
+        que != QStringList{QStringLiteral("kitchen-pin")})
+        return falla(QStringLiteral(
+            "usage: kiosk-server admin password|kitchen-pin [--data DIR]"));
+    const bool pin = que.first() == QLatin1String("kitchen-pin");
+    const char *nombre = pin ? "kitchen PIN" : "password";
     if (!Secreto::inicia())
         return falla(QStringLiteral("libsodium cannot start"));
 
     std::optional<QString> clave;
     if (esTerminal()) {
-        clave = pregunta("New back-office password: ");
+        clave = pregunta(pin ? "New kitchen PIN: " : "New back-office password: ");
         const auto otra = clave ? pregunta("Repeat it: ") : std::nullopt;
         if (clave && otra != clave)
-            return falla(QStringLiteral("the two passwords differ; nothing changed"));
+            return falla(QStringLiteral("the two %1s differ; nothing changed")
+                             .arg(QLatin1String(nombre)));
     } else {
         clave = linea();
     }
     if (!clave)
-        return falla(QStringLiteral("no password on standard input; nothing changed"));
-    const QString problema = Secreto::revisaClave(*clave);
+        return falla(QStringLiteral("no %1 on standard input; nothing changed")
+                         .arg(QLatin1String(nombre)));
+    const QString problema = pin ? Secreto::revisaPin(*clave) : Secreto::revisaClave(*clave);
     if (!problema.isEmpty())
         return falla(problema);
 
@@ -146,12 +157,13 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
         return falla(QStringLiteral("cannot open %1: %2").arg(file, error));
     const QByteArray hash = Secreto::hash(clave->toUtf8());
     if (hash.isEmpty())
-        return falla(QStringLiteral("cannot hash the password (out of memory?)"));
+        return falla(QStringLiteral("cannot hash the %1 (out of memory?)").arg(QLatin1String(nombre)));
     AdminStore store(db);
-    if (!store.guardaClave(hash, error))
-        return falla(QStringLiteral("cannot store the password: %1").arg(error));
-    std::fprintf(stderr, "kiosk-server admin: password set for %s; open sessions ended\n",
-                 qPrintable(QDir::toNativeSeparators(file)));
+    if (!(pin ? store.guardaPinCocina(hash, error) : store.guardaClave(hash, error)))
+        return falla(
+            QStringLiteral("cannot store the %1: %2").arg(QLatin1String(nombre), error));
+    std::fprintf(stderr, "kiosk-server admin: %s set for %s; open %s sessions ended\n", nombre,
+                 qPrintable(QDir::toNativeSeparators(file)), pin ? "kitchen" : "back-office");
     return 0;
 }
 

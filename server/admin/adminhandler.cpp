@@ -2,6 +2,7 @@
 
 #include "admin/adminpages.h"
 #include "admin/formulario.h"
+#include "admin/historial.h"
 #include "admin/secreto.h"
 #include "serverlog.h"
 
@@ -81,20 +82,6 @@ std::optional<HttpResponse> recurso(const QByteArray &path)
     return r;
 }
 
-/// A change must come from a page of this server: an Origin, when the browser sends one, must
-/// be this server's, and a browser that says the request is cross-site is believed.
-bool mismoOrigen(const HttpRequest &request)
-{
-    const QByteArray sitio = request.header("sec-fetch-site").toLower();
-    if (!sitio.isNull() && sitio != "same-origin" && sitio != "none")
-        return false;
-    const QByteArray origen = request.header("origin");
-    if (origen.isNull())
-        return true;
-    const QByteArray host = request.header("host");
-    return !host.isEmpty() && origen.toLower() == "http://" + host.toLower();
-}
-
 QDate fecha(const QString &texto)
 {
     return QDate::fromString(texto, Qt::ISODate);
@@ -104,7 +91,7 @@ QDate fecha(const QString &texto)
 
 AdminHandler::AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent)
     : QObject(parent), m_db(db), m_store(db), m_sesiones(m_store, opciones.inactividadSegundos),
-      m_freno(opciones.freno), m_menu(db, photos)
+      m_freno(opciones.freno), m_menu(db, photos), m_cocina(db)
 {
     m_reloj.start();
 }
@@ -157,11 +144,13 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
             m_avisos.remove(Secreto::huella(sesion->token));
             qCInfo(lcServer).noquote() << clientAddress(request.peer) << "back office: logged out";
             HttpResponse r = redirige("/admin");
-            r.headers.append({"Set-Cookie", Sesiones::borraCookie()});
+            r.headers.append({"Set-Cookie", m_sesiones.borraCookie()});
             return r;
         }
         if (path.startsWith("/admin/menu/"))
             return menuPost(request, form, *sesion);
+        if (path.startsWith("/admin/cocina/"))
+            return cocinaPost(request, form, *sesion, aplaza);
         return rechazo(404, QStringLiteral("No existe esa acción."));
     }
     if (path == "/admin" || path == "/admin/")
@@ -172,6 +161,22 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
         return ventas(request, *sesion, true);
     if (path == "/admin/menu" || path.startsWith("/admin/menu/"))
         return menuGet(request, *sesion);
+    if (path == "/admin/pedidos") {
+        const AdminPages::Marco marco{QStringLiteral("Pedidos"), QStringLiteral("pedidos"),
+                                      sesion->csrf};
+        return html(200, AdminPages::pagina(
+                             marco, QStringLiteral("<h2>Últimos pedidos</h2>\n") +
+                                        Historial::html(m_db.pedidosRecientes(
+                                                            Historial::kPedidosMostrados,
+                                                            Historial::kMaxRenglones),
+                                                        QDateTime::currentDateTime(),
+                                                        m_db.nombresTerminales())));
+    }
+    if (path == "/admin/cocina") {
+        const AdminPages::Marco marco{QStringLiteral("Cocina"), QStringLiteral("cocina"),
+                                      sesion->csrf};
+        return html(200, m_cocina.pagina(marco, m_avisos.take(Secreto::huella(sesion->token))));
+    }
     return rechazo(404, QStringLiteral("No existe esa página."));
 }
 
@@ -192,18 +197,8 @@ HttpResponse AdminHandler::entra(const HttpRequest &request, const Aplaza &aplaz
 void AdminHandler::revisaClave(const QString &cliente, const QByteArray &clave,
                                const Respuesta &responde)
 {
-    // Argon2id takes a good part of a second on purpose: it runs beside the server's thread,
-    // which goes on serving the kiosks meanwhile, and its outcome comes back to this thread.
-    const QByteArray hash = m_store.hashClave();
-    QPointer<AdminHandler> self(this);
-    QThreadPool::globalInstance()->start([self, hash, clave, cliente, responde] {
-        const bool bien = Secreto::verifica(hash, clave);
-        QMetaObject::invokeMethod(
-            qApp, [self, bien, cliente, responde] {
-                if (self)
-                    self->revisada(cliente, bien, responde);
-            },
-            Qt::QueuedConnection);
+    verificaAparte(this, m_store.hashClave(), clave, [this, cliente, responde](bool bien) {
+        revisada(cliente, bien, responde);
     });
 }
 
@@ -222,7 +217,7 @@ void AdminHandler::revisada(const QString &cliente, bool bien, const Respuesta &
         }
         qCInfo(lcServer).noquote() << cliente << "back office: logged in";
         HttpResponse r = redirige("/admin/ventas");
-        r.headers.append({"Set-Cookie", Sesiones::setCookie(sesion->token)});
+        r.headers.append({"Set-Cookie", m_sesiones.setCookie(sesion->token)});
         responde(r);
         return;
     }
@@ -338,15 +333,56 @@ HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario
                                      : std::nullopt;
         return html(422, pagina ? *pagina : m_menu.pagina(marco, r));
     }
-    qCInfo(lcServer).noquote() << cliente << "back office:" << logText(r.aviso, 120);
-    if (m_avisos.size() > 200) // sessions that never came back for their message
-        m_avisos.clear();
-    m_avisos.insert(Secreto::huella(sesion.token), r);
     QByteArray destino = "/admin/menu";
     const QString lista = form.valor(QStringLiteral("lista"));
     if (lista == QLatin1String("platillos") || lista == QLatin1String("familias") ||
         lista == QLatin1String("extras") || lista == QLatin1String("salsas") ||
         lista == QLatin1String("picores"))
         destino += '#' + lista.toLatin1();
+    return despuesDe(request, sesion, r, destino);
+}
+
+HttpResponse AdminHandler::despuesDe(const HttpRequest &request, const Sesiones::Sesion &sesion,
+                                     const MenuAdmin::Resultado &r, const QByteArray &destino)
+{
+    qCInfo(lcServer).noquote() << clientAddress(request.peer) << "back office:"
+                               << logText(r.aviso, 120);
+    if (m_avisos.size() > 200) // sessions that never came back for their message
+        m_avisos.clear();
+    m_avisos.insert(Secreto::huella(sesion.token), r);
     return redirige(destino);
+}
+
+HttpResponse AdminHandler::cocinaPost(const HttpRequest &request, const Formulario &form,
+                                      const Sesiones::Sesion &sesion, const Aplaza &aplaza)
+{
+    const QByteArray &path = request.path;
+    const AdminPages::Marco marco{QStringLiteral("Cocina"), QStringLiteral("cocina"), sesion.csrf};
+    const auto rechazado = [&](const MenuAdmin::Resultado &r) {
+        qCInfo(lcServer).noquote() << clientAddress(request.peer)
+                                   << "back office: kitchen change refused";
+        return html(422, m_cocina.pagina(marco, r));
+    };
+    if (path == "/admin/cocina/pin") {
+        const QString problema = CocinaAdmin::revisaPin(form);
+        if (!problema.isEmpty())
+            return rechazado({false, {}, {problema}});
+        // The hash takes a good part of a second: the kiosks are served meanwhile.
+        const Respuesta responde = aplaza();
+        hashAparte(this, form.valor(QStringLiteral("pin")).toUtf8(),
+                   [this, request, sesion, marco, responde](const QByteArray &hash) {
+                       const MenuAdmin::Resultado r = m_cocina.guardaPin(hash);
+                       responde(r.hecho ? despuesDe(request, sesion, r, "/admin/cocina")
+                                        : html(500, m_cocina.pagina(marco, r)));
+                   });
+        return {};
+    }
+    MenuAdmin::Resultado r;
+    if (path == "/admin/cocina/limites")
+        r = m_cocina.limites(form);
+    else if (path == "/admin/cocina/terminal")
+        r = m_cocina.terminal(form);
+    else
+        return rechazo(404, QStringLiteral("No existe esa acción."));
+    return r.hecho ? despuesDe(request, sesion, r, "/admin/cocina") : rechazado(r);
 }

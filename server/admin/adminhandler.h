@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/acceso.h"
+#include "admin/cocinaadmin.h"
 #include "admin/menuadmin.h"
 #include "http/httpmessage.h"
 #include "store/adminstore.h"
@@ -46,6 +47,10 @@ private:
     HttpResponse menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion);
     HttpResponse menuPost(const HttpRequest &request, const Formulario &form,
                           const Sesiones::Sesion &sesion);
+    HttpResponse cocinaPost(const HttpRequest &request, const Formulario &form,
+                            const Sesiones::Sesion &sesion, const Aplaza &aplaza);
+    HttpResponse despuesDe(const HttpRequest &request, const Sesiones::Sesion &sesion,
+                           const MenuAdmin::Resultado &r, const QByteArray &destino);
     void revisaClave(const QString &cliente, const QByteArray &clave, const Respuesta &responde);
     void revisada(const QString &cliente, bool bien, const Respuesta &responde);
 
@@ -54,6 +59,7 @@ private:
     Sesiones m_sesiones;
     Freno m_freno;
     MenuAdmin m_menu;
+    CocinaAdmin m_cocina;
     /// What the last change of each session did, shown once by the page it leads to.
     QHash<QByteArray, MenuAdmin::Resultado> m_avisos;
     QElapsedTimer m_reloj;

@@ -86,11 +86,13 @@ QByteArray pagina(const Marco &marco, const QString &cuerpo)
                          : QString(),
                      QString::fromUtf8(texto));
         };
-        html += QStringLiteral("<nav aria-label=\"Secciones\">%1%2</nav>"
-                               "<form method=\"post\" action=\"/admin/salir\">%3"
+        html += QStringLiteral("<nav aria-label=\"Secciones\">%1%2%3%4</nav>"
+                               "<form method=\"post\" action=\"/admin/salir\">%5"
                                "<button type=\"submit\">Salir</button></form>")
                     .arg(enlace("ventas", "/admin/ventas", "Ventas"),
-                         enlace("menu", "/admin/menu", "Menú"), campoCsrf(marco.csrf));
+                         enlace("pedidos", "/admin/pedidos", "Pedidos"),
+                         enlace("menu", "/admin/menu", "Menú"),
+                         enlace("cocina", "/admin/cocina", "Cocina"), campoCsrf(marco.csrf));
     }
     html += QStringLiteral("</header>\n<main>\n") + cuerpo + QStringLiteral("</main></body></html>\n");
     return html.toUtf8();

@@ -15,7 +15,7 @@ namespace AdminPages {
 /// What every page of a session shows around its content.
 struct Marco {
     QString titulo;
-    QString seccion;   ///< "ventas" or "menu": the current entry of the navigation
+    QString seccion;   ///< "ventas", "pedidos", "menu" or "cocina": the current navigation entry
     QByteArray csrf;   ///< empty outside a session: no navigation, no "Salir"
 };
 

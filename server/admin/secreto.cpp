@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <sodium.h>
 
 namespace Secreto {
@@ -21,6 +23,15 @@ QString revisaClave(const QString &clave)
     for (QChar c : clave)
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("La contraseña no puede llevar caracteres de control.");
+    return {};
+}
+
+QString revisaPin(const QString &pin)
+{
+    const bool digitos = std::all_of(pin.cbegin(), pin.cend(),
+                                     [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digitos || pin.size() < 4 || pin.size() > 8)
+        return QStringLiteral("El PIN de la cocina debe tener de 4 a 8 cifras.");
     return {};
 }
 

@@ -18,6 +18,9 @@ inline constexpr int kBytesToken = 32;
 
 /// Why a password cannot be used, in Spanish; empty when it can.
 [[nodiscard]] QString revisaClave(const QString &clave);
+/// Why a kitchen PIN cannot be used, in Spanish; empty when it can: 4 to 8 digits.
+[[nodiscard]] QString revisaPin(const QString &pin);
+
 /// The Argon2id hash of a password as one text ("$argon2id$..."); empty when hashing failed
 /// (out of memory).
 [[nodiscard]] QByteArray hash(const QByteArray &clave);

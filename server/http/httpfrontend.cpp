@@ -2,7 +2,6 @@
 
 #include "protocol/apihandler.h"
 #include "store/database.h"
-#include "kitchen/kitchenpage.h"
 #include "serverlog.h"
 
 #include <QDateTime>
@@ -40,10 +39,14 @@ HttpResponse json(const ApiReply &reply)
 } // namespace
 
 HttpFrontend::HttpFrontend(ApiHandler &api, Database &db, PhotoStore &photos, HttpLimits limits,
-                           AdminHandler::Opciones admin, QObject *parent)
+                           AdminHandler::Opciones admin, KitchenHandler::Opciones cocina,
+                           QObject *parent)
     : QObject(parent), m_api(api), m_db(db),
-      m_http([this](const HttpRequest &r) { return route(r); }, limits), m_admin(db, photos, admin)
+      m_http([this](const HttpRequest &r) { return route(r); }, limits), m_admin(db, photos, admin),
+      m_cocina(db, m_http, std::move(cocina))
 {
+    // Every order stored reaches the kitchen's screens at once.
+    m_api.alGuardar([this](qint64 pedido) { m_cocina.eventos().pedidoCambiado(pedido); });
     // Photos and menu files are larger than the kiosks' requests: they may come only within a
     // back-office session.
     m_http.setBodyLimit([this, normal = limits.maxBody](const HttpRequest &head) {
@@ -68,7 +71,6 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
     timer.start();
     const QString client = clientAddress(request.peer);
     const QByteArray &path = request.path;
-    const bool get = request.method == "GET" || request.method == "HEAD";
     QByteArray what = "-";
     HttpResponse response;
     const auto logLine = [client, method = logText(QString::fromLatin1(request.method), 10),
@@ -79,30 +81,35 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
                                    << response.body.size() << "bytes" << ms << "ms";
     };
 
-    if (AdminHandler::esSuya(path)) {
-        bool later = false;
-        const AdminHandler::Aplaza aplaza = [&] {
-            later = true;
-            const HttpServer::Ticket ticket = m_http.defer();
-            return [this, ticket, logLine, timer](const HttpResponse &r) {
-                m_http.answer(ticket, r);
-                logLine("(answered later)", r, timer.elapsed());
-            };
+    // The back office and the kitchen may answer later (a password's hash is checked beside the
+    // server's thread); the line is logged when the answer goes.
+    bool later = false;
+    const auto aplaza = [&] {
+        later = true;
+        const HttpServer::Ticket ticket = m_http.defer();
+        return [this, ticket, logLine, timer](const HttpResponse &r) {
+            m_http.answer(ticket, r);
+            logLine("(answered later)", r, timer.elapsed());
         };
+    };
+    if (AdminHandler::esSuya(path)) {
         response = m_admin.handle(request, aplaza);
         if (later)
             return {};
     } else if (path == "/quintorapi.php" && request.method == "POST") {
         what = actionOf(request.body);
         response = json(m_api.handle(request.body, client));
-    } else if ((path == "/" || path == "/index.html") && get) {
-        response.contentType = kHtml;
-        response.headers = {{"Cache-Control", "no-store"}};
-        response.body = KitchenPage::render(
-            m_db.pedidosRecientes(KitchenPage::kOrdersShown, KitchenPage::kMaxRenglones),
-            QDateTime::currentDateTime());
+    } else if (path == "/events" && request.method == "GET") {
+        // The stream stays open; only its start is logged.
+        response = m_cocina.handle(request, aplaza);
+        logLine("(live events)", response, timer.elapsed());
+        return response;
+    } else if (KitchenHandler::esSuya(path)) {
+        response = m_cocina.handle(request, aplaza);
+        if (later)
+            return {};
     } else {
-        const bool known = path == "/quintorapi.php" || path == "/" || path == "/index.html";
+        const bool known = path == "/quintorapi.php";
         response = json(ApiHandler::badRequest(known ? QStringLiteral("method not allowed")
                                                      : QStringLiteral("not found")));
         response.status = known ? 405 : 404;

@@ -196,6 +196,8 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
                     << OrderCheck::dinero(comanda->totalKiosco) << "by the kiosk; the menu's"
                     << OrderCheck::dinero(comanda->total) << "stands (" << comanda->diferencias()
                     << "prices differ)";
+            if (m_alGuardar)
+                m_alGuardar(guardada->pedido);
         }
         return ok(Json{{"pedido", std::to_string(guardada->pedido)}});
     }

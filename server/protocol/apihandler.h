@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class Database;
 class PhotoStore;
 
@@ -33,6 +35,9 @@ public:
     /// Reads the menu again after it changed; orders are checked against the menu read last.
     void recargaMenu();
 
+    /// Called with the number of each order stored (not with a retry's, which stores nothing).
+    void alGuardar(std::function<void(qint64)> aviso) { m_alGuardar = std::move(aviso); }
+
 private:
     Database &m_db;
     PhotoStore &m_photos;
@@ -40,5 +45,6 @@ private:
     const MenuIndex &menu();
     MenuIndex m_menu;
     qint64 m_versionMenu = 0;
+    std::function<void(qint64)> m_alGuardar;
     QHash<QString, QString> m_dbHosts; ///< the last "db_host" each client sent, for the log
 };

@@ -25,7 +25,44 @@ qint64 centavos(double pesos)
 
 } // namespace
 
-AdminStore::AdminStore(Database &db) : m_db(QSqlDatabase::database(db.connectionName(), false)) {}
+AdminStore::AdminStore(Database &db, Ambito ambito)
+    : m_db(QSqlDatabase::database(db.connectionName(), false)), m_ambito(ambito)
+{
+}
+
+QString AdminStore::tabla() const
+{
+    return m_ambito == Ambito::Cocina ? QStringLiteral("cocina_sesiones")
+                                      : QStringLiteral("admin_sesiones");
+}
+
+QByteArray AdminStore::hashPinCocina()
+{
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'hash_pin_cocina'")) &&
+        q.next())
+        return q.value(0).toString().toLatin1();
+    return {};
+}
+
+bool AdminStore::guardaPinCocina(const QByteArray &hash, QString &error)
+{
+    if (!m_db.transaction()) {
+        error = m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('hash_pin_cocina', ?)"));
+    q.addBindValue(QString::fromLatin1(hash));
+    QSqlQuery borra(m_db);
+    if (!q.exec() || !borra.exec(QStringLiteral("DELETE FROM cocina_sesiones")) ||
+        !m_db.commit()) {
+        error = q.lastError().isValid() ? q.lastError().text() : m_db.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    return true;
+}
 
 QByteArray AdminStore::hashClave()
 {
@@ -58,7 +95,7 @@ bool AdminStore::guardaClave(const QByteArray &hash, QString &error)
 bool AdminStore::abreSesion(const QByteArray &huella, qint64 ahora, QString &error)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT INTO admin_sesiones (huella, creada, usada) VALUES (?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO %1 (huella, creada, usada) VALUES (?, ?, ?)").arg(tabla()));
     q.addBindValue(QString::fromLatin1(huella));
     q.addBindValue(ahora);
     q.addBindValue(ahora);
@@ -71,7 +108,7 @@ bool AdminStore::abreSesion(const QByteArray &huella, qint64 ahora, QString &err
 std::optional<qint64> AdminStore::usoSesion(const QByteArray &huella)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT usada FROM admin_sesiones WHERE huella = ?"));
+    q.prepare(QStringLiteral("SELECT usada FROM %1 WHERE huella = ?").arg(tabla()));
     q.addBindValue(QString::fromLatin1(huella));
     if (q.exec() && q.next())
         return q.value(0).toLongLong();
@@ -81,7 +118,7 @@ std::optional<qint64> AdminStore::usoSesion(const QByteArray &huella)
 bool AdminStore::tocaSesion(const QByteArray &huella, qint64 ahora)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE admin_sesiones SET usada = ? WHERE huella = ?"));
+    q.prepare(QStringLiteral("UPDATE %1 SET usada = ? WHERE huella = ?").arg(tabla()));
     q.addBindValue(ahora);
     q.addBindValue(QString::fromLatin1(huella));
     return q.exec();
@@ -90,7 +127,7 @@ bool AdminStore::tocaSesion(const QByteArray &huella, qint64 ahora)
 bool AdminStore::cierraSesion(const QByteArray &huella)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM admin_sesiones WHERE huella = ?"));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE huella = ?").arg(tabla()));
     q.addBindValue(QString::fromLatin1(huella));
     return q.exec();
 }
@@ -98,8 +135,9 @@ bool AdminStore::cierraSesion(const QByteArray &huella)
 void AdminStore::podaSesiones(qint64 antes, int maximo)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM admin_sesiones WHERE usada < ? OR huella NOT IN"
-                             " (SELECT huella FROM admin_sesiones ORDER BY usada DESC LIMIT ?)"));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE usada < ? OR huella NOT IN"
+                             " (SELECT huella FROM %1 ORDER BY usada DESC LIMIT ?)")
+                  .arg(tabla()));
     q.addBindValue(antes);
     q.addBindValue(maximo);
     q.exec();
@@ -108,7 +146,7 @@ void AdminStore::podaSesiones(qint64 antes, int maximo)
 qint64 AdminStore::cuentaSesiones()
 {
     QSqlQuery q(m_db);
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM admin_sesiones")) && q.next()
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla())) && q.next()
                ? q.value(0).toLongLong()
                : -1;
 }

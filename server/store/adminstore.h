@@ -35,14 +35,23 @@ struct Ventas {
 /// Database's own connection, so it shares its transactions and its thread.
 class AdminStore {
 public:
-    explicit AdminStore(Database &db);
+    /// Whose sessions this store keeps: the back office's, or the kitchen display's (which may
+    /// only change the state of orders).
+    enum class Ambito { Oficina, Cocina };
+
+    explicit AdminStore(Database &db, Ambito ambito = Ambito::Oficina);
 
     /// The stored password hash; empty when no password was ever set.
     [[nodiscard]] QByteArray hashClave();
     /// Stores a new password hash and ends every session, in one transaction.
     bool guardaClave(const QByteArray &hash, QString &error);
 
-    /// Times are seconds since the epoch.
+    /// The kitchen PIN's hash; empty when none was ever set.
+    [[nodiscard]] QByteArray hashPinCocina();
+    /// Stores a new kitchen PIN hash and ends every kitchen session, in one transaction.
+    bool guardaPinCocina(const QByteArray &hash, QString &error);
+
+    /// Sessions of this store's kind. Times are seconds since the epoch.
     bool abreSesion(const QByteArray &huella, qint64 ahora, QString &error);
     /// When the session was last used; nothing for an unknown one.
     [[nodiscard]] std::optional<qint64> usoSesion(const QByteArray &huella);
@@ -57,5 +66,8 @@ public:
     [[nodiscard]] std::optional<Ventas> ventas(QDate desde, QDate hasta);
 
 private:
+    [[nodiscard]] QString tabla() const;
+
     QSqlDatabase m_db;
+    Ambito m_ambito;
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -64,6 +64,21 @@ const char *const kVersion4[] = {
     "CREATE TABLE admin_clave (id INTEGER PRIMARY KEY CHECK (id = 1), hash TEXT NOT NULL,"
     " cambiada TEXT NOT NULL)",
     "CREATE TABLE admin_sesiones (huella TEXT PRIMARY KEY, creada INTEGER NOT NULL,"
+    " usada INTEGER NOT NULL)",
+};
+
+/// Version 5: the kitchen's states of an order and when each was reached (UTC, as `fecha`), the
+/// names of the terminals, and the kitchen's sessions. Orders stored before the kitchen display
+/// existed were served long ago, except the last hour's: they are counted as handed over.
+const char *const kVersion5[] = {
+    "ALTER TABLE pedidos ADD COLUMN estado TEXT NOT NULL DEFAULT 'recibido'",
+    "ALTER TABLE pedidos ADD COLUMN listo TEXT",
+    "ALTER TABLE pedidos ADD COLUMN entregado TEXT",
+    "UPDATE pedidos SET estado = 'entregado'"
+    " WHERE fecha < strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-1 hour')",
+    "CREATE INDEX pedidos_abiertos ON pedidos (pedido) WHERE estado IN ('recibido', 'listo')",
+    "CREATE TABLE terminales (direccion TEXT PRIMARY KEY, nombre TEXT NOT NULL)",
+    "CREATE TABLE cocina_sesiones (huella TEXT PRIMARY KEY, creada INTEGER NOT NULL,"
     " usada INTEGER NOT NULL)",
 };
 
@@ -265,7 +280,7 @@ bool Database::migra(int desde, QString &error)
     const struct {
         int version;
         std::span<const char *const> pasos;
-    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}};
+    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
@@ -776,64 +791,246 @@ std::optional<QString> Database::proceso(const QString &cliente)
     return std::nullopt;
 }
 
+namespace {
+
+const QString kColumnasPedido = QStringLiteral(
+    "pedido, fecha, cliente, total, total_kiosco, estado, listo, entregado");
+
+QDateTime hora(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    return QDateTime::fromString(v.toString(), Qt::ISODateWithMs).toLocalTime();
+}
+
+/// An order's head from a query that selected kColumnasPedido.
+PedidoCocina cabecera(const QSqlQuery &q)
+{
+    PedidoCocina p;
+    p.pedido = q.value(0).toLongLong();
+    p.fecha = hora(q.value(1));
+    p.cliente = q.value(2).toString();
+    p.total = centavos(q.value(3));
+    p.totalKiosco = q.value(4).isNull() ? p.total : centavos(q.value(4));
+    p.estado = q.value(5).toString();
+    p.listo = hora(q.value(6));
+    p.entregado = hora(q.value(7));
+    return p;
+}
+
+/// Reads the lines and extras of orders, one order at a time, with statements prepared once.
+class LectorLineas {
+public:
+    explicit LectorLineas(QSqlDatabase &db) : m_lineas(db), m_extras(db)
+    {
+        m_lineas.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas,"
+                                        " precio_kiosco FROM pedido_lineas WHERE pedido = ?"
+                                        " ORDER BY renglon"));
+        m_extras.prepare(QStringLiteral(
+            "SELECT renglon, cantidad, nombre_articulo, precio, salsas, precio_kiosco"
+            " FROM pedido_extras WHERE pedido = ? ORDER BY renglon, posicion"));
+    }
+
+    /// Fills the order's lines; returns how many lines and extras were read.
+    qsizetype lee(PedidoCocina &p)
+    {
+        qsizetype renglones = 0;
+        m_lineas.addBindValue(p.pedido);
+        m_lineas.exec();
+        while (m_lineas.next()) {
+            const qint64 precio = centavos(m_lineas.value(3));
+            p.lineas.append({m_lineas.value(1).toLongLong(),
+                             m_lineas.value(2).toString(),
+                             precio,
+                             m_lineas.value(5).isNull() ? precio : centavos(m_lineas.value(5)),
+                             m_lineas.value(4).toString(),
+                             {}});
+            ++renglones;
+        }
+        m_extras.addBindValue(p.pedido);
+        m_extras.exec();
+        while (m_extras.next()) {
+            const auto renglon = m_extras.value(0).toLongLong();
+            const qint64 precio = centavos(m_extras.value(3));
+            ++renglones;
+            if (renglon >= 0 && renglon < p.lineas.size())
+                p.lineas[renglon].extras.append(
+                    {m_extras.value(1).toLongLong(), m_extras.value(2).toString(), precio,
+                     m_extras.value(5).isNull() ? precio : centavos(m_extras.value(5)),
+                     m_extras.value(4).toString()});
+        }
+        return renglones;
+    }
+
+private:
+    QSqlQuery m_lineas;
+    QSqlQuery m_extras;
+};
+
+} // namespace
+
 QList<PedidoCocina> Database::pedidosRecientes(int limite, qsizetype maxRenglones)
 {
     qsizetype renglones = 0;
     QList<PedidoCocina> out;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "SELECT pedido, fecha, cliente, total, total_kiosco FROM pedidos"
-        " ORDER BY pedido DESC LIMIT ?"));
+    q.prepare(QStringLiteral("SELECT %1 FROM pedidos ORDER BY pedido DESC LIMIT ?")
+                  .arg(kColumnasPedido));
     q.addBindValue(limite);
     if (!q.exec())
         return out;
-    QSqlQuery lineas(m_db);
-    lineas.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas,"
-                                  " precio_kiosco FROM pedido_lineas WHERE pedido = ?"
-                                  " ORDER BY renglon"));
-    QSqlQuery extras(m_db);
-    extras.prepare(
-        QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas, precio_kiosco"
-                       " FROM pedido_extras WHERE pedido = ? ORDER BY renglon, posicion"));
+    LectorLineas lector(m_db);
     while (q.next()) {
-        PedidoCocina p;
-        p.pedido = q.value(0).toLongLong();
-        p.fecha = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs).toLocalTime();
-        p.cliente = q.value(2).toString();
-        p.total = centavos(q.value(3));
-        p.totalKiosco = q.value(4).isNull() ? p.total : centavos(q.value(4));
+        PedidoCocina p = cabecera(q);
         if (maxRenglones >= 0 && !out.isEmpty() && renglones >= maxRenglones) {
             p.omitido = true; // counted, its lines not read
             out.append(p);
             continue;
         }
-        lineas.addBindValue(p.pedido);
-        lineas.exec();
-        while (lineas.next()) {
-            const qint64 precio = centavos(lineas.value(3));
-            p.lineas.append({lineas.value(1).toLongLong(),
-                             lineas.value(2).toString(),
-                             precio,
-                             lineas.value(5).isNull() ? precio : centavos(lineas.value(5)),
-                             lineas.value(4).toString(),
-                             {}});
-            ++renglones;
-        }
-        extras.addBindValue(p.pedido);
-        extras.exec();
-        while (extras.next()) {
-            const auto renglon = extras.value(0).toLongLong();
-            const qint64 precio = centavos(extras.value(3));
-            ++renglones;
-            if (renglon >= 0 && renglon < p.lineas.size())
-                p.lineas[renglon].extras.append(
-                    {extras.value(1).toLongLong(), extras.value(2).toString(), precio,
-                     extras.value(5).isNull() ? precio : centavos(extras.value(5)),
-                     extras.value(4).toString()});
-        }
+        renglones += lector.lee(p);
         out.append(p);
     }
     return out;
+}
+
+std::optional<QList<PedidoCocina>> Database::pedidosAbiertos(const QDateTime &desde, int limite,
+                                                             qint64 &mas)
+{
+    mas = 0;
+    const QString inicio = desde.toUTC().toString(Qt::ISODateWithMs);
+    // The partial index of the open orders keeps this quick however many were handed over.
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT %1 FROM pedidos WHERE estado IN ('recibido', 'listo')"
+                             " AND fecha >= ? ORDER BY pedido LIMIT ?")
+                  .arg(kColumnasPedido));
+    q.addBindValue(inicio);
+    q.addBindValue(limite);
+    if (!q.exec())
+        return std::nullopt;
+    QList<PedidoCocina> out;
+    LectorLineas lector(m_db);
+    while (q.next()) {
+        PedidoCocina p = cabecera(q);
+        lector.lee(p);
+        out.append(p);
+    }
+    if (out.size() == limite) {
+        QSqlQuery cuenta(m_db);
+        cuenta.prepare(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE estado IN"
+                                      " ('recibido', 'listo') AND fecha >= ?"));
+        cuenta.addBindValue(inicio);
+        if (cuenta.exec() && cuenta.next())
+            mas = qMax<qint64>(0, cuenta.value(0).toLongLong() - limite);
+    }
+    return out;
+}
+
+std::optional<PedidoCocina> Database::pedidoCocina(qint64 pedido)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT %1 FROM pedidos WHERE pedido = ?").arg(kColumnasPedido));
+    q.addBindValue(pedido);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    PedidoCocina p = cabecera(q);
+    LectorLineas lector(m_db);
+    lector.lee(p);
+    return p;
+}
+
+std::optional<bool> Database::cambiaEstado(qint64 pedido, const QString &desde,
+                                           const QString &hacia, const QDateTime &cuando)
+{
+    // Each step forward stamps its time; a step back (an undo) clears the time of the state it
+    // leaves. The current state is part of the condition, so two screens cannot both move it.
+    QString columna;
+    bool sella = true;
+    if (desde == QLatin1String("recibido") && hacia == QLatin1String("listo")) {
+        columna = QStringLiteral("listo");
+    } else if (desde == QLatin1String("listo") && hacia == QLatin1String("entregado")) {
+        columna = QStringLiteral("entregado");
+    } else if (desde == QLatin1String("listo") && hacia == QLatin1String("recibido")) {
+        columna = QStringLiteral("listo");
+        sella = false;
+    } else if (desde == QLatin1String("entregado") && hacia == QLatin1String("listo")) {
+        columna = QStringLiteral("entregado");
+        sella = false;
+    } else {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE pedidos SET estado = ?, %1 = ? WHERE pedido = ? AND estado = ?")
+                  .arg(columna));
+    q.addBindValue(hacia);
+    q.addBindValue(sella ? QVariant(cuando.toUTC().toString(Qt::ISODateWithMs))
+                         : QVariant(QMetaType(QMetaType::QString)));
+    q.addBindValue(pedido);
+    q.addBindValue(desde);
+    if (!q.exec())
+        return std::nullopt;
+    return q.numRowsAffected() == 1;
+}
+
+QHash<QString, QString> Database::nombresTerminales()
+{
+    QHash<QString, QString> out;
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("SELECT direccion, nombre FROM terminales")))
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toString());
+    return out;
+}
+
+QStringList Database::terminalesConocidas()
+{
+    QStringList out;
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("SELECT cliente FROM procesos UNION SELECT cliente FROM"
+                              " ultimas_comandas UNION SELECT direccion FROM terminales"
+                              " UNION SELECT cliente FROM (SELECT cliente FROM pedidos"
+                              " ORDER BY pedido DESC LIMIT 5000) ORDER BY 1")))
+        while (q.next())
+            out.append(q.value(0).toString());
+    return out;
+}
+
+bool Database::nombraTerminal(const QString &direccion, const QString &nombre, QString &error)
+{
+    QSqlQuery q(m_db);
+    if (nombre.isEmpty()) {
+        q.prepare(QStringLiteral("DELETE FROM terminales WHERE direccion = ?"));
+        q.addBindValue(direccion);
+    } else {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO terminales VALUES (?, ?)"));
+        q.addBindValue(direccion);
+        q.addBindValue(nombre);
+    }
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString Database::ajuste(const QString &clave, const QString &porDefecto)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT valor FROM ajustes WHERE clave = ?"));
+    q.addBindValue(clave);
+    return q.exec() && q.next() ? q.value(0).toString() : porDefecto;
+}
+
+bool Database::guardaAjuste(const QString &clave, const QString &valor, QString &error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES (?, ?)"));
+    q.addBindValue(clave);
+    q.addBindValue(valor);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 qint64 Database::cuentaPedidos()

@@ -5,6 +5,8 @@
 #include "sample/samplemenu.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -41,6 +43,9 @@ struct PedidoCocina {
     qint64 totalKiosco = 0; ///< cents, as the kiosk showed it
     QList<LineaCocina> lineas;
     bool omitido = false; ///< past the number of lines asked for: its lines were not read
+    QString estado;        ///< "recibido", "listo" or "entregado"
+    QDateTime listo;       ///< when the kitchen marked it ready; null before
+    QDateTime entregado;   ///< when it was handed over; null before
 };
 
 /// The outcome of storing an order.
@@ -120,7 +125,28 @@ public:
     /// until that many have been read (the newest order always whole); later orders come back
     /// marked `omitido`, without lines, so a page of them stays quick however large they are.
     [[nodiscard]] QList<PedidoCocina> pedidosRecientes(int limite, qsizetype maxRenglones = -1);
+    /// The orders the kitchen has not handed over, received since `desde`, oldest first, at
+    /// most `limite` of them; `mas` counts the others. Nothing when the database fails.
+    [[nodiscard]] std::optional<QList<PedidoCocina>> pedidosAbiertos(const QDateTime &desde,
+                                                                     int limite, qint64 &mas);
+    /// One stored order with its lines; nothing when there is no such order.
+    [[nodiscard]] std::optional<PedidoCocina> pedidoCocina(qint64 pedido);
+    /// Moves an order from the state `desde` to `hacia` (one step forward, stamped `cuando`, or
+    /// one step back, which clears the stamp). False when the order is not in `desde` (or the
+    /// step is not one of those); nothing when the database fails.
+    [[nodiscard]] std::optional<bool> cambiaEstado(qint64 pedido, const QString &desde,
+                                                   const QString &hacia, const QDateTime &cuando);
     [[nodiscard]] qint64 cuentaPedidos();
+
+    /// The names the back office gave the terminals, by address.
+    [[nodiscard]] QHash<QString, QString> nombresTerminales();
+    /// The addresses of the terminals that have ordered or mirrored lately, or have a name.
+    [[nodiscard]] QStringList terminalesConocidas();
+    /// Names a terminal; an empty name forgets it.
+    bool nombraTerminal(const QString &direccion, const QString &nombre, QString &error);
+    /// A setting of the restaurant, or `porDefecto` when it was never set.
+    [[nodiscard]] QString ajuste(const QString &clave, const QString &porDefecto = {});
+    bool guardaAjuste(const QString &clave, const QString &valor, QString &error);
     [[nodiscard]] qint64 cuentaProcesos();
 
     /// The ids of photo files (name, extension), each registered on first sight, in one

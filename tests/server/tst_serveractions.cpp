@@ -2,7 +2,7 @@
 // decide what is stored.
 #include "serverfixture.h"
 
-#include "kitchen/kitchenpage.h"
+#include "admin/historial.h"
 #include "protocol/photolist.h"
 
 #include <QFile>
@@ -65,7 +65,7 @@ private slots:
     void progressIsCheckedByTheMenu_data();
     void progressIsCheckedByTheMenu();
     void retriedOrderIsStoredOnce();
-    void kitchenPageStaysBounded();
+    void orderListStaysBounded();
     void unorderableMenuIsRefused_data();
     void unorderableMenuIsRefused();
     void photoComparisonWritesNothingWhenNothingChanged();
@@ -560,8 +560,8 @@ void TestServerActions::ordersArePricedAndCheckedByTheMenu()
     QCOMPARE(pedidos.size(), 1);
     QCOMPARE(pedidos[0].total, total);
     QCOMPARE(pedidos[0].totalKiosco, totalKiosco);
-    // The kitchen sees the menu's amounts, and the kiosk's beside them where they differ.
-    const QString page = QString::fromUtf8(KitchenPage::render(pedidos, QDateTime::currentDateTime()));
+    // The list of orders shows the menu's amounts, and the kiosk's beside them where they differ.
+    const QString page = Historial::html(pedidos, QDateTime::currentDateTime());
     QVERIFY(page.contains(OrderCheck::dinero(total)));
     QCOMPARE(page.contains(QStringLiteral("Precio distinto al del kiosco")), !marca.isEmpty());
     if (!marca.isEmpty())
@@ -648,10 +648,10 @@ void TestServerActions::retriedOrderIsStoredOnce()
     QCOMPARE(f.db.cuentaPedidos(), qint64(6));
 }
 
-void TestServerActions::kitchenPageStaysBounded()
+void TestServerActions::orderListStaysBounded()
 {
-    // Ten of the largest orders the server accepts: the page reads and shows only as many lines
-    // as a kitchen screen draws at once, and counts the older orders.
+    // Ten of the largest orders the server accepts: the list of orders reads and shows only as
+    // many lines as a browser draws at once, and counts the older orders.
     ServerFixture f;
     const std::string grande = QStringLiteral("LIMONADA|999|32.0||Ç").repeated(200).toStdString();
     for (int i = 0; i < 10; ++i)
@@ -660,12 +660,12 @@ void TestServerActions::kitchenPageStaysBounded()
                      .status,
                  200);
     const QList<PedidoCocina> pedidos =
-        f.db.pedidosRecientes(KitchenPage::kOrdersShown, KitchenPage::kMaxRenglones);
+        f.db.pedidosRecientes(Historial::kPedidosMostrados, Historial::kMaxRenglones);
     QCOMPARE(pedidos.size(), 10);
     QCOMPARE(std::count_if(pedidos.cbegin(), pedidos.cend(), [](const auto &p) { return p.omitido; }),
              2);
     QCOMPARE(pedidos[0].total, qint64(200) * 999 * 3200);
-    const QByteArray page = KitchenPage::render(pedidos, QDateTime::currentDateTime());
+    const QByteArray page = Historial::html(pedidos, QDateTime::currentDateTime()).toUtf8();
     QVERIFY(page.contains("2 pedidos anteriores no caben"));
     QVERIFY(page.contains("$6,393,600.00"));
     QVERIFY2(page.size() < 600 * 1024, QByteArray::number(page.size()).constData());

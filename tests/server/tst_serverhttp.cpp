@@ -1,4 +1,4 @@
-// The server over HTTP on loopback: headers, the kitchen page, the size and time limits, and
+// The server over HTTP on loopback: headers, the kitchen's view, the size and time limits, and
 // what hostile clients can and cannot do to the kiosks beside them.
 #include "restaurantserver.h"
 #include "serverlog.h"
@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTest>
@@ -127,7 +130,7 @@ private slots:
     void initTestCase();
     void answersCarryJsonContentType_data();
     void answersCarryJsonContentType();
-    void kitchenPageShowsStoredOrders();
+    void kitchenViewShowsStoredOrders();
     void bodySizeLimit_data();
     void bodySizeLimit();
     void deepNestingIsRefused_data();
@@ -207,13 +210,19 @@ void TestServerHttp::answersCarryJsonContentType()
     QCOMPARE(a.contentType, QByteArray("application/json; charset=utf-8"));
 }
 
-void TestServerHttp::kitchenPageShowsStoredOrders()
+void TestServerHttp::kitchenViewShowsStoredOrders()
 {
-    const Answer empty = get(QStringLiteral("/"));
+    const Answer page = get(QStringLiteral("/"));
+    QCOMPARE(page.status, 200);
+    QCOMPARE(page.contentType, QByteArray("text/html; charset=utf-8"));
+    QVERIFY(page.body.contains("/cocina/archivos/cocina.js"));
+    QCOMPARE(get(QStringLiteral("/tablero")).status, 200);
+    QCOMPARE(get(QStringLiteral("/cocina/archivos/poppins-700.woff2")).status, 200);
+    QCOMPARE(get(QStringLiteral("/cocina/archivos/%2e%2e/kiosk-server.sqlite")).status, 404);
+
+    const Answer empty = get(QStringLiteral("/cocina/estado"));
     QCOMPARE(empty.status, 200);
-    QCOMPARE(empty.contentType, QByteArray("text/html; charset=utf-8"));
-    QVERIFY(empty.body.contains("http-equiv=\"refresh\""));
-    QVERIFY(empty.body.contains("no hay pedidos"));
+    QCOMPARE(QJsonDocument::fromJson(empty.body)["pedidos"].toArray().size(), 0);
 
     const Answer stored =
         post(QStringLiteral(
@@ -221,15 +230,32 @@ void TestServerHttp::kitchenPageShowsStoredOrders()
                  R"("TACOS_PASTOR|2|45.0|4,4,|SALSA_EXTRA-2-10.0-4,11,;ÇLIMONADA|1|32.0||Ç"})")
                  .toUtf8());
     QCOMPARE(stored.status, 200);
-    const QByteArray page = get(QStringLiteral("/")).body;
-    const QString text = QString::fromUtf8(page);
-    QVERIFY(text.contains(QStringLiteral("Pedido 1")));
-    QVERIFY(text.contains(QStringLiteral("Tacos al Pastor")));
-    QVERIFY(text.contains(QStringLiteral("Salsa Verde \u00D72")));
-    QVERIFY(text.contains(QStringLiteral("Salsa Verde, Habanero")));
-    QVERIFY(text.contains(QStringLiteral("Limonada Natural")));
-    QVERIFY(text.contains(QStringLiteral("$45.00")));
-    QVERIFY(text.contains(QStringLiteral("$142.00")));
+    const QJsonObject vista = QJsonDocument::fromJson(get(QStringLiteral("/cocina/estado")).body).object();
+    QCOMPARE(vista["limites"].toObject()["ambar"].toInt(), 5);
+    QCOMPARE(vista["limites"].toObject()["rojo"].toInt(), 10);
+    const QJsonArray pedidos = vista["pedidos"].toArray();
+    QCOMPARE(pedidos.size(), 1);
+    const QJsonObject p = pedidos[0].toObject();
+    QCOMPARE(p["pedido"].toInt(), 1);
+    QCOMPARE(p["estado"].toString(), QStringLiteral("recibido"));
+    QCOMPARE(p["terminal"].toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(p["total"].toInt(), 14200);
+    const QJsonArray lineas = p["lineas"].toArray();
+    QCOMPARE(lineas.size(), 2);
+    // Each line's amount carries its extras, so the lines add up to the total.
+    QCOMPARE(lineas[0]["nombre"].toString(), QStringLiteral("Tacos al Pastor"));
+    QCOMPARE(lineas[0]["salsas"].toString(), QStringLiteral("Salsa Verde \u00D72"));
+    QCOMPARE(lineas[0]["importe"].toInt(), 11000);
+    QCOMPARE(lineas[0]["extras"][0]["salsas"].toString(), QStringLiteral("Salsa Verde, Habanero"));
+    QCOMPARE(lineas[0]["extras"][0]["importe"].toInt(), 2000);
+    QCOMPARE(lineas[1]["nombre"].toString(), QStringLiteral("Limonada Natural"));
+    QCOMPARE(lineas[1]["importe"].toInt(), 3200);
+
+    // The board shows numbers only.
+    const QByteArray tablero = get(QStringLiteral("/cocina/estado?vista=tablero")).body;
+    QVERIFY(tablero.contains("\"pedido\":1"));
+    QVERIFY(!tablero.contains("Pastor"));
+    QVERIFY(!tablero.contains("total"));
 
     QCOMPARE(get(QStringLiteral("/nada")).status, 404);
 }
@@ -353,7 +379,7 @@ void TestServerHttp::keepAliveAndPipelinedRequests()
     client.send("GET / HTTP/1.1\r\nHost: k\r\nConnection: close\r\n\r\n");
     const QByteArray page = client.answer();
     QVERIFY(page.contains("Connection: close"));
-    QVERIFY(page.contains("<!DOCTYPE html>"));
+    QVERIFY(page.toLower().contains("<!doctype html>"));
     QVERIFY(client.closedWithin(5000));
     // Malformed heads are refused and the connection closed.
     const QList<QByteArray> bad = {

@@ -1,47 +1,11 @@
-#include "kitchen/kitchenpage.h"
+#include "admin/historial.h"
 
 #include "menu/ordercheck.h"
 
 #include <algorithm>
 
-namespace KitchenPage {
+namespace Historial {
 namespace {
-
-const char *const kStyle = R"css(
-* { box-sizing: border-box; }
-body { margin: 0; font-family: "Poppins", "DejaVu Sans", Arial, sans-serif; background: #f3ede4;
-       color: #222; }
-header { display: flex; justify-content: space-between; align-items: baseline; padding: 14px 24px;
-         background: #c51414; color: #fff; }
-header h1 { margin: 0; font-size: 26px; }
-header .reloj { font-size: 18px; opacity: .9; }
-main { display: grid; grid-template-columns: repeat(auto-fill, minmax(320px, 1fr)); gap: 16px;
-       padding: 20px 24px; }
-.ticket { background: #fff; border-radius: 10px; box-shadow: 0 2px 6px rgba(0,0,0,.15);
-          padding: 14px 16px; border-top: 8px solid #9b0000; }
-.ticket.nuevo { border-top-color: #2a9d8f; }
-.cabecera { display: flex; justify-content: space-between; align-items: baseline; }
-.numero { font-size: 30px; font-weight: 700; }
-.hora { font-size: 16px; color: #555; }
-.terminal { font-size: 12px; color: #888; margin-bottom: 6px; }
-table { width: 100%; border-collapse: collapse; }
-td { padding: 3px 0; vertical-align: top; font-size: 16px; }
-td.cant { width: 2.6em; font-weight: 700; }
-td.precio { text-align: right; white-space: nowrap; color: #555; }
-.nombre { font-weight: 600; }
-.detalle { font-size: 14px; color: #444; }
-.salsas { color: #9b0000; }
-tr.extra td { font-size: 14px; color: #444; }
-tr.extra td.cant { font-weight: 400; padding-left: .6em; }
-.total { display: flex; justify-content: space-between; border-top: 2px dashed #ccc;
-         margin-top: 8px; padding-top: 8px; font-size: 20px; font-weight: 700; }
-.vacio { grid-column: 1 / -1; text-align: center; color: #777; font-size: 22px; padding: 60px; }
-.ticket.diferencia { border-top-color: #e07a00; }
-.aviso { background: #fff1d6; color: #7a3e00; border: 2px solid #e07a00; border-radius: 6px;
-         padding: 6px 8px; margin: 4px 0 8px; font-size: 15px; font-weight: 600; }
-.kiosco { display: block; font-size: 12px; color: #b35900; font-weight: 700; }
-.mas { grid-column: 1 / -1; text-align: center; color: #555; font-size: 16px; }
-)css";
 
 QString escape(const QString &text)
 {
@@ -84,7 +48,22 @@ QString linea(const LineaCocina &l)
     return html;
 }
 
-QString ticket(const PedidoCocina &p, const QDateTime &now)
+/// Where the order is in the kitchen, with the time it got there.
+QString estado(const PedidoCocina &p, const QDateTime &now)
+{
+    const auto cuando = [&now](const QDateTime &t) {
+        return t.toString(t.date() == now.date() ? QStringLiteral("HH:mm")
+                                                 : QStringLiteral("dd/MM HH:mm"));
+    };
+    if (p.estado == QLatin1String("entregado"))
+        return p.entregado.isValid() ? QStringLiteral("entregado %1").arg(cuando(p.entregado))
+                                     : QStringLiteral("entregado");
+    if (p.estado == QLatin1String("listo"))
+        return QStringLiteral("listo %1").arg(cuando(p.listo));
+    return QStringLiteral("en preparaci&oacute;n");
+}
+
+QString ticket(const PedidoCocina &p, const QDateTime &now, const QHash<QString, QString> &nombres)
 {
     const bool hoy = p.fecha.date() == now.date();
     const QString hora =
@@ -100,11 +79,11 @@ QString ticket(const PedidoCocina &p, const QDateTime &now)
                             });
     QString html = QStringLiteral("<section class=\"ticket%1%2\"><div class=\"cabecera\">"
                                   "<span class=\"numero\">Pedido %3</span><span class=\"hora\">%4"
-                                  "</span></div><div class=\"terminal\">Terminal %5</div>\n")
+                                  "</span></div><div class=\"terminal\">Terminal %5 &middot; %6</div>\n")
                        .arg(nuevo ? QStringLiteral(" nuevo") : QString(),
                             diferencia ? QStringLiteral(" diferencia") : QString())
                        .arg(p.pedido)
-                       .arg(hora, escape(p.cliente));
+                       .arg(hora, escape(nombres.value(p.cliente, p.cliente)), estado(p, now));
     if (diferencia)
         html += QStringLiteral("<div class=\"aviso\">&#9888; Precio distinto al del kiosco: cobrar "
                                "%1 (el kiosco mostr&oacute; %2)</div>\n")
@@ -120,34 +99,26 @@ QString ticket(const PedidoCocina &p, const QDateTime &now)
 
 } // namespace
 
-QByteArray render(const QList<PedidoCocina> &pedidos, const QDateTime &now)
+QString html(const QList<PedidoCocina> &pedidos, const QDateTime &now,
+             const QHash<QString, QString> &nombres)
 {
-    QString html =
-        QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">"
-                       "<meta http-equiv=\"refresh\" content=\"%1\">"
-                       "<meta name=\"viewport\" content=\"width=device-width\">"
-                       "<title>Cocina &middot; Pedidos</title><style>%2</style></head>\n"
-                       "<body><header><h1>Cocina &middot; Pedidos</h1>"
-                       "<span class=\"reloj\">Actualizado %3</span></header>\n<main>\n")
-            .arg(kRefreshSeconds)
-            .arg(QString::fromLatin1(kStyle), now.toString(QStringLiteral("HH:mm:ss")));
+    QString html = QStringLiteral("<div class=\"historial\">\n");
     if (pedidos.isEmpty())
         html += QStringLiteral("<p class=\"vacio\">A&uacute;n no hay pedidos.</p>\n");
-    // The page stays a size a kitchen screen draws at once, however large the orders are: the
-    // orders whose lines were not read are only counted.
+    // The page stays a size a browser draws at once, however large the orders are: the orders
+    // whose lines were not read are only counted.
     qsizetype omitidos = 0;
     for (const auto &p : pedidos) {
         if (p.omitido)
             ++omitidos;
         else
-            html += ticket(p, now);
+            html += ticket(p, now, nombres);
     }
     if (omitidos > 0)
         html += QStringLiteral("<p class=\"mas\">%1 pedidos anteriores no caben en esta "
                                "p&aacute;gina.</p>\n")
                     .arg(omitidos);
-    html += QStringLiteral("</main></body></html>\n");
-    return html.toUtf8();
+    return html + QStringLiteral("</div>\n");
 }
 
-} // namespace KitchenPage
+} // namespace Historial

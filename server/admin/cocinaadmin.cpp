@@ -1,0 +1,173 @@
+#include "admin/cocinaadmin.h"
+
+#include "admin/secreto.h"
+#include "store/adminstore.h"
+#include "store/database.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+
+using AdminPages::esc;
+
+namespace {
+
+const QString kAmbar = QStringLiteral("cocina_ambar_minutos");
+const QString kRojo = QStringLiteral("cocina_rojo_minutos");
+
+int minutos(Database &db, const QString &clave, int porDefecto)
+{
+    bool ok = false;
+    const int n = db.ajuste(clave).toInt(&ok);
+    return ok && n > 0 ? n : porDefecto;
+}
+
+CocinaAdmin::Resultado falla(const QString &texto)
+{
+    return {false, {}, {texto}};
+}
+
+} // namespace
+
+CocinaAdmin::CocinaAdmin(Database &db) : m_db(db) {}
+
+bool CocinaAdmin::nuevaVersion(QString &error)
+{
+    const qint64 version = m_db.ajuste(QStringLiteral("version_cocina")).toLongLong() + 1;
+    return m_db.guardaAjuste(QStringLiteral("version_cocina"), QString::number(version), error);
+}
+
+QByteArray CocinaAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ultimo)
+{
+    QString html = QStringLiteral("<h2>Cocina</h2>\n");
+    if (ultimo.hecho)
+        html += AdminPages::mensaje(QStringLiteral("hecho"), ultimo.aviso);
+    for (const QString &e : ultimo.errores)
+        html += AdminPages::mensaje(QStringLiteral("error"), e);
+
+    html += QStringLiteral(
+        "<section class=\"tarjeta\"><h3>Pantallas</h3><p>La pantalla de la cocina está en "
+        "<a href=\"/\">/</a> y el tablero de pedidos listos, para el mostrador, en "
+        "<a href=\"/tablero\">/tablero</a>. Ábralas en el navegador de cada pantalla, con la "
+        "dirección de este servidor.</p></section>\n");
+
+    const bool conPin = !AdminStore(m_db).hashPinCocina().isEmpty();
+    html += QStringLiteral(
+                "<section class=\"tarjeta\"><h3>PIN de la cocina</h3><p>%1</p>"
+                "<form method=\"post\" action=\"/admin/cocina/pin\">%2<div class=\"fila\">"
+                "<div><label for=\"pin\">PIN nuevo (de 4 a 8 cifras)</label><input id=\"pin\" "
+                "name=\"pin\" type=\"password\" inputmode=\"numeric\" autocomplete=\"new-password\" "
+                "maxlength=\"8\" class=\"corto\" required></div>"
+                "<div><label for=\"pin2\">Repítalo</label><input id=\"pin2\" name=\"pin2\" "
+                "type=\"password\" inputmode=\"numeric\" autocomplete=\"new-password\" "
+                "maxlength=\"8\" class=\"corto\" required></div>"
+                "<div><button type=\"submit\">Guardar el PIN</button></div></div></form>"
+                "<p class=\"ayuda\">Al cambiarlo se cierran las sesiones abiertas de la cocina.</p>"
+                "</section>\n")
+                .arg(conPin ? QStringLiteral("Con el PIN, la pantalla de la cocina marca los "
+                                             "pedidos como listos y entregados.")
+                            : QStringLiteral("Aún no hay PIN: la pantalla de la cocina solo "
+                                             "muestra los pedidos."),
+                     AdminPages::campoCsrf(marco.csrf));
+
+    html += QStringLiteral(
+                "<section class=\"tarjeta\"><h3>Tiempos de espera</h3>"
+                "<form method=\"post\" action=\"/admin/cocina/limites\">%1<div class=\"fila\">"
+                "<div><label for=\"ambar\">Ámbar a los (minutos)</label><input id=\"ambar\" "
+                "name=\"ambar\" type=\"number\" min=\"1\" max=\"%2\" value=\"%3\" class=\"corto\" "
+                "required></div>"
+                "<div><label for=\"rojo\">Rojo a los (minutos)</label><input id=\"rojo\" "
+                "name=\"rojo\" type=\"number\" min=\"1\" max=\"%2\" value=\"%4\" class=\"corto\" "
+                "required></div>"
+                "<div><button type=\"submit\">Guardar</button></div></div></form></section>\n")
+                .arg(AdminPages::campoCsrf(marco.csrf))
+                .arg(kMaxMinutos)
+                .arg(minutos(m_db, kAmbar, 5))
+                .arg(minutos(m_db, kRojo, 10));
+
+    const QHash<QString, QString> nombres = m_db.nombresTerminales();
+    const QStringList direcciones = m_db.terminalesConocidas();
+    html += QStringLiteral("<section class=\"tarjeta\"><h3>Terminales</h3><p class=\"ayuda\">Un "
+                           "nombre para cada dirección (\"Caja 1\", \"Kiosco entrada\"); sin "
+                           "nombre, las pantallas muestran la dirección.</p>");
+    if (direcciones.isEmpty())
+        html += QStringLiteral("<p>Aún no ha pedido ningún terminal.</p>");
+    else
+        html += QStringLiteral("<table><thead><tr><th scope=\"col\">Dirección</th>"
+                               "<th scope=\"col\">Nombre</th></tr></thead><tbody>");
+    int fila = 0;
+    for (const QString &d : direcciones) {
+        html += QStringLiteral(
+                    "<tr><td>%1</td><td><form method=\"post\" action=\"/admin/cocina/terminal\" "
+                    "class=\"fila\">%2<input type=\"hidden\" name=\"direccion\" value=\"%1\">"
+                    "<input id=\"terminal-%3\" name=\"nombre\" value=\"%4\" maxlength=\"%5\" "
+                    "aria-label=\"Nombre de %1\"><button type=\"submit\">Guardar</button></form>"
+                    "</td></tr>")
+                    .arg(esc(d), AdminPages::campoCsrf(marco.csrf))
+                    .arg(fila++)
+                    .arg(esc(nombres.value(d)))
+                    .arg(kMaxNombre);
+    }
+    if (!direcciones.isEmpty())
+        html += QStringLiteral("</tbody></table>");
+    html += QStringLiteral("</section>\n");
+    return AdminPages::pagina(marco, html);
+}
+
+QString CocinaAdmin::revisaPin(const Formulario &form)
+{
+    const QString pin = form.valor(QStringLiteral("pin"));
+    const QString problema = Secreto::revisaPin(pin);
+    if (!problema.isEmpty())
+        return problema;
+    if (form.valor(QStringLiteral("pin2")) != pin)
+        return QStringLiteral("Los dos PIN no coinciden: no se cambió nada.");
+    return {};
+}
+
+CocinaAdmin::Resultado CocinaAdmin::guardaPin(const QByteArray &hash)
+{
+    QString error;
+    if (hash.isEmpty() || !AdminStore(m_db).guardaPinCocina(hash, error))
+        return falla(QStringLiteral("No se pudo guardar el PIN."));
+    return {true, QStringLiteral("PIN de la cocina cambiado; sus sesiones se cerraron."), {}};
+}
+
+CocinaAdmin::Resultado CocinaAdmin::limites(const Formulario &form)
+{
+    bool okAmbar = false;
+    bool okRojo = false;
+    const int ambar = form.valor(QStringLiteral("ambar")).trimmed().toInt(&okAmbar);
+    const int rojo = form.valor(QStringLiteral("rojo")).trimmed().toInt(&okRojo);
+    if (!okAmbar || !okRojo || ambar < 1 || rojo < 1 || ambar > kMaxMinutos || rojo > kMaxMinutos)
+        return falla(QStringLiteral("Los tiempos son minutos enteros, de 1 a %1.").arg(kMaxMinutos));
+    if (rojo <= ambar)
+        return falla(QStringLiteral("El rojo debe llegar después del ámbar."));
+    QString error;
+    if (!m_db.guardaAjuste(kAmbar, QString::number(ambar), error) ||
+        !m_db.guardaAjuste(kRojo, QString::number(rojo), error) || !nuevaVersion(error))
+        return falla(QStringLiteral("No se pudieron guardar los tiempos."));
+    return {true, QStringLiteral("Tiempos guardados: ámbar a los %1 min, rojo a los %2 min.")
+                      .arg(ambar)
+                      .arg(rojo),
+            {}};
+}
+
+CocinaAdmin::Resultado CocinaAdmin::terminal(const Formulario &form)
+{
+    const QString direccion = form.valor(QStringLiteral("direccion")).trimmed();
+    const QString nombre = form.valor(QStringLiteral("nombre")).simplified();
+    if (QHostAddress(direccion).isNull())
+        return falla(QStringLiteral("Esa dirección no es de un terminal."));
+    if (nombre.size() > kMaxNombre)
+        return falla(QStringLiteral("El nombre puede tener hasta %1 caracteres.").arg(kMaxNombre));
+    for (QChar c : nombre)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return falla(QStringLiteral("El nombre no puede llevar caracteres de control."));
+    QString error;
+    if (!m_db.nombraTerminal(direccion, nombre, error) || !nuevaVersion(error))
+        return falla(QStringLiteral("No se pudo guardar el nombre."));
+    return {true,
+            nombre.isEmpty() ? QStringLiteral("%1 se muestra por su dirección.").arg(direccion)
+                             : QStringLiteral("%1 se llama ahora «%2».").arg(direccion, nombre),
+            {}};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+/// The back office's list of the latest stored orders, newest first, as the kitchen stored them:
+/// lines, sauces, extras, the menu's amounts and the kiosk's where they differ, and where each
+/// order is in the kitchen. It only reads.
+namespace Historial {
+
+inline constexpr int kPedidosMostrados = 60;
+/// Most order lines and extras on one page: older orders beyond them are only counted.
+inline constexpr qsizetype kMaxRenglones = 1500;
+
+/// The list of these orders (newest first) as a part of a page, drawn at `now`; terminals are
+/// shown by the names in `nombres`, else by their address.
+[[nodiscard]] QString html(const QList<PedidoCocina> &pedidos, const QDateTime &now,
+                           const QHash<QString, QString> &nombres = {});
+
+} // namespace Historial

@@ -1,0 +1,261 @@
+#include "kitchen/kitchenhandler.h"
+
+#include "admin/formulario.h"
+#include "admin/secreto.h"
+#include "http/httpserver.h"
+#include "serverlog.h"
+#include "store/database.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+
+using KitchenJson::Vista;
+
+namespace {
+
+const QByteArray kJson = "application/json; charset=utf-8";
+/// The pages run only their own scripts and styles, and talk only to this server.
+const QByteArray kPolitica = "default-src 'self'; object-src 'none'; frame-ancestors 'none'; "
+                             "base-uri 'none'; form-action 'self'";
+const QByteArray kCookie = "sesion_cocina";
+
+HttpResponse respuesta(int status, const QByteArray &tipo, const QByteArray &cuerpo)
+{
+    HttpResponse r;
+    r.status = status;
+    r.contentType = tipo;
+    r.body = cuerpo;
+    r.headers = {{"Cache-Control", "no-store"},
+                 {"Content-Security-Policy", kPolitica},
+                 {"X-Content-Type-Options", "nosniff"},
+                 {"X-Frame-Options", "DENY"},
+                 {"Referrer-Policy", "same-origin"}};
+    return r;
+}
+
+HttpResponse json(int status, const Database::Json &cuerpo)
+{
+    return respuesta(status, kJson, QByteArray::fromStdString(cuerpo.dump()));
+}
+
+HttpResponse error(int status, const QString &texto)
+{
+    return json(status, {{"error", texto.toStdString()}});
+}
+
+/// The pages and the files they load, from the program's own resources.
+std::optional<HttpResponse> archivo(const QByteArray &path)
+{
+    static const QHash<QByteArray, QPair<QString, QByteArray>> kArchivos = {
+        {"/", {QStringLiteral(":/cocina/cocina.html"), "text/html; charset=utf-8"}},
+        {"/index.html", {QStringLiteral(":/cocina/cocina.html"), "text/html; charset=utf-8"}},
+        {"/tablero", {QStringLiteral(":/cocina/tablero.html"), "text/html; charset=utf-8"}},
+        {"/cocina/archivos/cocina.css", {QStringLiteral(":/cocina/cocina.css"), "text/css; charset=utf-8"}},
+        {"/cocina/archivos/cocina.js", {QStringLiteral(":/cocina/cocina.js"), "text/javascript; charset=utf-8"}},
+        {"/cocina/archivos/tablero.css", {QStringLiteral(":/cocina/tablero.css"), "text/css; charset=utf-8"}},
+        {"/cocina/archivos/tablero.js", {QStringLiteral(":/cocina/tablero.js"), "text/javascript; charset=utf-8"}},
+        {"/cocina/archivos/poppins-400.woff2", {QStringLiteral(":/cocina/poppins-400.woff2"), "font/woff2"}},
+        {"/cocina/archivos/poppins-600.woff2", {QStringLiteral(":/cocina/poppins-600.woff2"), "font/woff2"}},
+        {"/cocina/archivos/poppins-700.woff2", {QStringLiteral(":/cocina/poppins-700.woff2"), "font/woff2"}},
+    };
+    const auto it = kArchivos.constFind(path);
+    if (it == kArchivos.cend())
+        return std::nullopt;
+    QFile file(it->first);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    HttpResponse r = respuesta(200, it->second, file.readAll());
+    // The pages are small and always fresh; their files may be kept for a while.
+    if (path.startsWith("/cocina/archivos/"))
+        r.headers[0].second = "max-age=3600";
+    return r;
+}
+
+qint64 numeroPedido(const Formulario &form)
+{
+    bool ok = false;
+    const qint64 n = form.valor(QStringLiteral("pedido")).toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+} // namespace
+
+KitchenHandler::KitchenHandler(Database &db, HttpServer &http, Opciones opciones, QObject *parent)
+    : QObject(parent), m_db(db), m_store(db, AdminStore::Ambito::Cocina),
+      m_sesiones(m_store, opciones.inactividadSegundos, kCookie), m_freno(opciones.freno),
+      m_eventos(db, http, opciones.eventos), m_opciones(std::move(opciones))
+{
+    m_reloj.start();
+}
+
+qint64 KitchenHandler::ahoraMs() const
+{
+    return m_opciones.relojMs ? m_opciones.relojMs() : m_reloj.elapsed();
+}
+
+bool KitchenHandler::esSuya(const QByteArray &path)
+{
+    return path == "/" || path == "/index.html" || path == "/tablero" || path == "/events" ||
+           path.startsWith("/cocina/");
+}
+
+HttpResponse KitchenHandler::handle(const HttpRequest &request, const Aplaza &aplaza)
+{
+    const QByteArray &path = request.path;
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    const bool post = request.method == "POST";
+    if (get) {
+        if (path == "/events") {
+            m_eventos.suscribe(request,
+                               request.query == "vista=tablero" ? Vista::Tablero : Vista::Cocina);
+            return {};
+        }
+        if (path == "/cocina/estado") {
+            const auto vista = m_eventos.vista(request.query == "vista=tablero" ? Vista::Tablero
+                                                                                : Vista::Cocina);
+            if (!vista)
+                return error(500, QStringLiteral("No se pudieron leer los pedidos."));
+            return respuesta(200, kJson, *vista);
+        }
+        if (path == "/cocina/sesion") {
+            const auto sesion = m_sesiones.busca(request.header("cookie"),
+                                                 QDateTime::currentSecsSinceEpoch());
+            if (!sesion)
+                return json(200, {{"sesion", false}});
+            return json(200, {{"sesion", true}, {"csrf", sesion->csrf.toStdString()}});
+        }
+        if (const auto r = archivo(path))
+            return *r;
+        return error(path.startsWith("/cocina/") ? 404 : 405, QStringLiteral("No existe."));
+    }
+    if (!post)
+        return error(405, QStringLiteral("Método no permitido."));
+    // A change from another site is refused before anything else is looked at.
+    if (!mismoOrigen(request))
+        return error(403, QStringLiteral("Petición de otro sitio: rechazada."));
+    if (path == "/cocina/entrar")
+        return entra(request, aplaza);
+
+    const auto sesion =
+        m_sesiones.busca(request.header("cookie"), QDateTime::currentSecsSinceEpoch());
+    if (!sesion)
+        return error(401, QStringLiteral("Sin sesión de cocina: entre con el PIN."));
+    if (!Secreto::iguales(request.header("x-csrf-token"), sesion->csrf))
+        return error(403, QStringLiteral("La página caducó: recárguela."));
+    if (path == "/cocina/salir") {
+        m_sesiones.cierra(*sesion);
+        m_ultimos.remove(Secreto::huella(sesion->token));
+        qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen: logged out";
+        HttpResponse r = json(200, {{"sesion", false}});
+        r.headers.append({"Set-Cookie", m_sesiones.borraCookie()});
+        return r;
+    }
+    if (path == "/cocina/listo")
+        return mueve(request, *sesion, KitchenJson::kRecibido, KitchenJson::kListo);
+    if (path == "/cocina/entregado")
+        return mueve(request, *sesion, KitchenJson::kListo, KitchenJson::kEntregado);
+    if (path == "/cocina/deshacer")
+        return deshace(request, *sesion);
+    return error(404, QStringLiteral("No existe esa acción."));
+}
+
+HttpResponse KitchenHandler::entra(const HttpRequest &request, const Aplaza &aplaza)
+{
+    const QString cliente = clientAddress(request.peer);
+    const QByteArray hash = m_store.hashPinCocina();
+    if (hash.isEmpty())
+        return error(409, QStringLiteral("La cocina no tiene PIN: se pone en la oficina (/admin)."));
+    const Formulario form = Formulario::deCuerpo(request.header("content-type"), request.body);
+    const QString pin = form.valor(QStringLiteral("pin"));
+    if (!form.valido() || !Secreto::revisaPin(pin).isEmpty())
+        return error(400, QStringLiteral("Escriba el PIN: de 4 a 8 cifras."));
+    if (!m_freno.empieza(cliente))
+        return error(429, QStringLiteral("Hay otro intento en curso: espere su respuesta."));
+    const Respuesta responde = aplaza();
+    verificaAparte(this, hash, pin.toUtf8(), [this, cliente, responde](bool bien) {
+        if (bien) {
+            m_freno.acierto(cliente);
+            m_freno.termina(cliente);
+            QString problema;
+            const auto sesion = m_sesiones.abre(QDateTime::currentSecsSinceEpoch(), problema);
+            if (!sesion) {
+                qCCritical(lcServer).noquote() << "kitchen: cannot open a session:" << problema;
+                responde(error(500, QStringLiteral("No se pudo abrir la sesión; inténtelo de nuevo.")));
+                return;
+            }
+            qCInfo(lcServer).noquote() << cliente << "kitchen: logged in";
+            HttpResponse r = json(200, {{"csrf", sesion->csrf.toStdString()}});
+            r.headers.append({"Set-Cookie", m_sesiones.setCookie(sesion->token)});
+            responde(r);
+            return;
+        }
+        const int espera = m_freno.fallo(cliente, m_reloj.elapsed());
+        qCWarning(lcServer).noquote() << cliente << "kitchen: wrong PIN,"
+                                      << m_freno.fallos(cliente, m_reloj.elapsed())
+                                      << "in a row; answered after" << espera << "ms";
+        QTimer::singleShot(espera, this, [this, cliente, responde] {
+            m_freno.termina(cliente);
+            responde(error(403, QStringLiteral("PIN incorrecto.")));
+        });
+    });
+    return {};
+}
+
+HttpResponse KitchenHandler::pedidoJson(qint64 pedido)
+{
+    const auto p = m_db.pedidoCocina(pedido);
+    if (!p)
+        return error(500, QStringLiteral("No se pudo leer el pedido."));
+    return json(200, KitchenJson::pedido(*p, m_db.nombresTerminales(), Vista::Cocina));
+}
+
+HttpResponse KitchenHandler::mueve(const HttpRequest &request, const Sesiones::Sesion &sesion,
+                                   const QString &desde, const QString &hacia)
+{
+    const Formulario form = Formulario::deCuerpo(request.header("content-type"), request.body);
+    const qint64 pedido = form.valido() ? numeroPedido(form) : 0;
+    if (pedido == 0)
+        return error(400, QStringLiteral("Falta el número del pedido."));
+    const auto hecho = m_db.cambiaEstado(pedido, desde, hacia, QDateTime::currentDateTime());
+    if (!hecho)
+        return error(500, QStringLiteral("No se pudo guardar el cambio."));
+    if (!*hecho) {
+        const auto p = m_db.pedidoCocina(pedido);
+        if (!p)
+            return error(409, QStringLiteral("No existe el pedido %1.").arg(pedido));
+        return error(409, p->estado == KitchenJson::kEntregado
+                              ? QStringLiteral("El pedido %1 ya se entregó.").arg(pedido)
+                          : p->estado == KitchenJson::kListo
+                              ? QStringLiteral("El pedido %1 ya está listo.").arg(pedido)
+                              : QStringLiteral("El pedido %1 aún no está listo.").arg(pedido));
+    }
+    m_ultimos.insert(Secreto::huella(sesion.token), {pedido, desde, hacia, ahoraMs()});
+    qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen: order" << pedido
+                               << desde << "->" << hacia;
+    m_eventos.pedidoCambiado(pedido);
+    return pedidoJson(pedido);
+}
+
+HttpResponse KitchenHandler::deshace(const HttpRequest &request, const Sesiones::Sesion &sesion)
+{
+    const QByteArray huella = Secreto::huella(sesion.token);
+    const auto it = m_ultimos.constFind(huella);
+    if (it == m_ultimos.cend() || ahoraMs() - it->cuandoMs > m_opciones.deshacerMs) {
+        m_ultimos.remove(huella);
+        return error(409, QStringLiteral("No hay nada que deshacer."));
+    }
+    const Cambio cambio = *it;
+    m_ultimos.remove(huella);
+    const auto hecho =
+        m_db.cambiaEstado(cambio.pedido, cambio.hacia, cambio.desde, QDateTime::currentDateTime());
+    if (!hecho)
+        return error(500, QStringLiteral("No se pudo guardar el cambio."));
+    if (!*hecho)
+        return error(409, QStringLiteral("El pedido %1 cambió desde entonces: no se deshizo.")
+                              .arg(cambio.pedido));
+    qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen: order" << cambio.pedido
+                               << "back to" << cambio.desde;
+    m_eventos.pedidoCambiado(cambio.pedido);
+    return pedidoJson(cambio.pedido);
+}

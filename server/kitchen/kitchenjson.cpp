@@ -1,0 +1,72 @@
+#include "kitchen/kitchenjson.h"
+
+namespace KitchenJson {
+
+Database::Json hora(const QDateTime &t)
+{
+    if (!t.isValid())
+        return nullptr;
+    return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
+}
+
+Database::Json pedido(const PedidoCocina &p, const QHash<QString, QString> &nombres, Vista vista)
+{
+    Database::Json j;
+    j["pedido"] = p.pedido;
+    j["estado"] = p.estado.toStdString();
+    if (vista == Vista::Tablero) {
+        j["listo"] = hora(p.listo);
+        return j;
+    }
+    j["recibido"] = hora(p.fecha);
+    j["listo"] = hora(p.listo);
+    j["entregado"] = hora(p.entregado);
+    j["terminal"] = nombres.value(p.cliente, p.cliente).toStdString();
+    j["total"] = p.total;
+    j["totalKiosco"] = p.totalKiosco;
+    Database::Json lineas = Database::Json::array();
+    for (const LineaCocina &l : p.lineas) {
+        // The line's amount carries its extras, so the lines add up to the order's total.
+        qint64 importe = l.cantidad * l.precio;
+        qint64 importeKiosco = l.cantidad * l.precioKiosco;
+        Database::Json extras = Database::Json::array();
+        for (const LineaCocina::Extra &x : l.extras) {
+            importe += x.cantidad * x.precio;
+            importeKiosco += x.cantidad * x.precioKiosco;
+            extras.push_back({{"cantidad", x.cantidad},
+                              {"nombre", x.nombre.toStdString()},
+                              {"salsas", x.salsas.toStdString()},
+                              {"importe", x.cantidad * x.precio}});
+        }
+        lineas.push_back({{"cantidad", l.cantidad},
+                          {"nombre", l.nombre.toStdString()},
+                          {"salsas", l.salsas.toStdString()},
+                          {"importe", importe},
+                          {"importeKiosco", importeKiosco},
+                          {"extras", std::move(extras)}});
+    }
+    j["lineas"] = std::move(lineas);
+    return j;
+}
+
+Database::Json estado(const QList<PedidoCocina> &pedidos, qint64 mas,
+                      const QHash<QString, QString> &nombres, const Limites &limites, Vista vista,
+                      const QDateTime &ahora)
+{
+    Database::Json j;
+    j["ahora"] = hora(ahora);
+    if (vista == Vista::Cocina)
+        j["limites"] = {{"ambar", limites.ambar}, {"rojo", limites.rojo}};
+    Database::Json lista = Database::Json::array();
+    const QDateTime salida = ahora.addSecs(-60 * kTableroListoMinutos);
+    for (const PedidoCocina &p : pedidos) {
+        if (vista == Vista::Tablero && p.estado == kListo && p.listo.isValid() && p.listo < salida)
+            continue;
+        lista.push_back(pedido(p, nombres, vista));
+    }
+    j["pedidos"] = std::move(lista);
+    j["mas"] = mas;
+    return j;
+}
+
+} // namespace KitchenJson

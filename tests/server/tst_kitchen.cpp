@@ -1,0 +1,350 @@
+// The kitchen's screens against the running server over plain HTTP: who may move an order
+// through its states and when, and the live event stream with its catching up on reconnection.
+
+#include "admin/secreto.h"
+#include "restaurantserver.h"
+#include "store/adminstore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray kPin = "4321";
+
+struct Answer {
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+
+    [[nodiscard]] QByteArray header(const QByteArray &name) const
+    {
+        for (const QByteArray &line : head.split('\n'))
+            if (line.toLower().startsWith(name.toLower() + ':'))
+                return line.mid(name.size() + 1).trimmed();
+        return {};
+    }
+    [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+/// One event of a stream.
+struct Evento {
+    QByteArray id;
+    QByteArray nombre;
+    QByteArray data;
+};
+
+/// A reader of an event stream over its own connection, fed by the event loop.
+class Oyente {
+public:
+    Oyente(quint16 port, const QByteArray &path, const QByteArray &ultimo = {})
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (!ultimo.isEmpty())
+            request += "Last-Event-ID: " + ultimo + "\r\n";
+        m_socket.write(request + "\r\n");
+    }
+
+    /// The next event (comments skipped); nothing when none comes within the wait.
+    std::optional<Evento> siguiente(int ms = 5000)
+    {
+        std::optional<Evento> e;
+        QTest::qWaitFor(
+            [&] {
+                m_buffer += m_socket.readAll();
+                if (!m_cabecera) {
+                    const qsizetype fin = m_buffer.indexOf("\r\n\r\n");
+                    if (fin < 0)
+                        return false;
+                    m_estado = m_buffer.left(fin);
+                    m_buffer.remove(0, fin + 4);
+                    m_cabecera = true;
+                }
+                while (!e) {
+                    const qsizetype fin = m_buffer.indexOf("\n\n");
+                    if (fin < 0)
+                        return false;
+                    const QByteArray bloque = m_buffer.left(fin);
+                    m_buffer.remove(0, fin + 2);
+                    Evento leido;
+                    for (const QByteArray &linea : bloque.split('\n')) {
+                        if (linea.startsWith("id: "))
+                            leido.id = linea.mid(4);
+                        else if (linea.startsWith("event: "))
+                            leido.nombre = linea.mid(7);
+                        else if (linea.startsWith("data: "))
+                            leido.data = linea.mid(6);
+                    }
+                    if (!leido.data.isEmpty())
+                        e = leido;
+                    if (!leido.id.isEmpty())
+                        m_ultimo = leido.id;
+                }
+                return true;
+            },
+            ms);
+        return e;
+    }
+
+    [[nodiscard]] QByteArray estadoHttp() const { return m_estado; }
+    [[nodiscard]] QByteArray ultimo() const { return m_ultimo; }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QByteArray m_estado;
+    QByteArray m_ultimo;
+    bool m_cabecera = false;
+};
+
+} // namespace
+
+class TestKitchen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void stateChanges_data();
+    void stateChanges();
+    void eventsReachEveryScreenAndCatchUp();
+    void boardStreamCarriesOnlyNumbers();
+
+private:
+    Answer send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
+                const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    qint64 pedidoNuevo();
+    /// Logs in with a PIN: the cookie and the CSRF token, empty when refused.
+    QPair<QByteArray, QByteArray> entra(const QByteArray &pin, int *status = nullptr);
+
+    QTemporaryDir m_dir;
+    RestaurantServer m_server;
+    qint64 m_reloj = 1000000;
+    int m_pedidos = 0;
+};
+
+void TestKitchen::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("kiosk.server.info=false"));
+    ServerOptions options;
+    options.port = 0;
+    options.dataDir = m_dir.path();
+    options.cocina.relojMs = [this] { return m_reloj; };
+    options.cocina.freno.primeraMs = 10;
+    options.cocina.freno.maximaMs = 20;
+    QString error;
+    QVERIFY2(m_server.start(options, error), qPrintable(error));
+    QVERIFY(Secreto::inicia());
+    QVERIFY(AdminStore(m_server.database()).guardaPinCocina(Secreto::hash(kPin), error));
+}
+
+Answer TestKitchen::send(const QByteArray &method, const QByteArray &path, const QByteArray &body,
+                         const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                         QByteArray::number(m_server.port()) +
+                         "\r\nConnection: close\r\nContent-Length: " +
+                         QByteArray::number(body.size()) + "\r\n";
+    for (const auto &h : headers)
+        request += h.first + ": " + h.second + "\r\n";
+    socket.write(request + "\r\n" + body);
+    QByteArray all;
+    QTest::qWaitFor(
+        [&] {
+            all += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        20000);
+    all += socket.readAll();
+    Answer a;
+    const qsizetype fin = all.indexOf("\r\n\r\n");
+    a.head = all.left(fin);
+    a.body = all.mid(fin + 4);
+    a.status = a.head.mid(9, 3).toInt();
+    return a;
+}
+
+qint64 TestKitchen::pedidoNuevo()
+{
+    // Each order differs from the last, or the server would take it for a retry of it.
+    const QByteArray texto = R"({"db_host":"X","action":"guarda_comanda","detalles":"LIMONADA|)" +
+                             QByteArray::number(++m_pedidos) + R"(|32.0||\u00C7"})";
+    const Answer a = send("POST", "/quintorapi.php", texto, {{"Content-Type", "application/json"}});
+    return a.json()[QStringLiteral("pedido")].toString().toLongLong();
+}
+
+QPair<QByteArray, QByteArray> TestKitchen::entra(const QByteArray &pin, int *status)
+{
+    const Answer a = send("POST", "/cocina/entrar", "pin=" + pin,
+                          {{"Content-Type", "application/x-www-form-urlencoded"}});
+    if (status)
+        *status = a.status;
+    if (a.status != 200)
+        return {};
+    const QByteArray cookie = a.header("Set-Cookie").split(';').first();
+    return {cookie, a.json()[QStringLiteral("csrf")].toString().toLatin1()};
+}
+
+void TestKitchen::stateChanges_data()
+{
+    // Each row: how the screen logs in, then steps "action:status[:state]" run in order on one
+    // new order; "+31" moves the clock 31 s on. The state is the order's after the step.
+    QTest::addColumn<QByteArray>("acceso");
+    QTest::addColumn<QByteArray>("pasos");
+    QTest::newRow("received, ready, handed over")
+        << QByteArray("pin") << QByteArray("listo:200:listo entregado:200:entregado");
+    QTest::newRow("handed over only once ready")
+        << QByteArray("pin") << QByteArray("entregado:409:recibido listo:200:listo");
+    QTest::newRow("ready twice") << QByteArray("pin") << QByteArray("listo:200:listo listo:409:listo");
+    QTest::newRow("nothing after handed over")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado listo:409:entregado");
+    QTest::newRow("undo within 30 s")
+        << QByteArray("pin") << QByteArray("listo:200:listo +29 deshacer:200:recibido");
+    QTest::newRow("undo of handed over")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado deshacer:200:listo");
+    QTest::newRow("undo only once")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo deshacer:200:recibido deshacer:409:recibido");
+    QTest::newRow("undo after 30 s")
+        << QByteArray("pin") << QByteArray("listo:200:listo +31 deshacer:409:listo");
+    QTest::newRow("without a session") << QByteArray("ninguno") << QByteArray("listo:401:recibido");
+    QTest::newRow("wrong PIN") << QByteArray("pin-malo") << QByteArray("listo:401:recibido");
+    QTest::newRow("wrong CSRF token")
+        << QByteArray("csrf-malo") << QByteArray("listo:403:recibido");
+    QTest::newRow("from another site")
+        << QByteArray("otro-sitio") << QByteArray("listo:403:recibido");
+}
+
+void TestKitchen::stateChanges()
+{
+    QFETCH(QByteArray, acceso);
+    QFETCH(QByteArray, pasos);
+    const qint64 pedido = pedidoNuevo();
+    QVERIFY(pedido > 0);
+
+    QPair<QByteArray, QByteArray> sesion;
+    if (acceso == "pin-malo") {
+        int status = 0;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("wrong PIN")));
+        sesion = entra("1111", &status);
+        QCOMPARE(status, 403);
+    } else if (acceso != "ninguno") {
+        sesion = entra(kPin);
+        QVERIFY(!sesion.first.isEmpty());
+        QVERIFY(!sesion.second.isEmpty());
+    }
+    QList<QPair<QByteArray, QByteArray>> headers = {
+        {"Content-Type", "application/x-www-form-urlencoded"}};
+    if (!sesion.first.isEmpty())
+        headers.append(qMakePair(QByteArray("Cookie"), sesion.first));
+    if (!sesion.second.isEmpty())
+        headers.append(qMakePair(QByteArray("X-CSRF-Token"),
+                                 acceso == "csrf-malo" ? "x" + sesion.second : sesion.second));
+    if (acceso == "otro-sitio")
+        headers.append(qMakePair(QByteArray("Origin"), QByteArray("http://elsewhere.example")));
+
+    for (const QByteArray &paso : pasos.split(' ')) {
+        if (paso.startsWith('+')) {
+            m_reloj += paso.mid(1).toLongLong() * 1000;
+            continue;
+        }
+        const QList<QByteArray> partes = paso.split(':');
+        const Answer a = send("POST", "/cocina/" + partes[0],
+                              partes[0] == "deshacer" ? QByteArray()
+                                                      : "pedido=" + QByteArray::number(pedido),
+                              headers);
+        QVERIFY2(a.status == partes[1].toInt(), (paso + " -> " + a.head.left(12) + a.body).constData());
+        const auto p = m_server.database().pedidoCocina(pedido);
+        QVERIFY(p);
+        QCOMPARE(p->estado, QString::fromLatin1(partes[2]));
+        // Each state's time is stored with the order, and an undo clears it.
+        QCOMPARE(p->listo.isValid(), p->estado != QLatin1String("recibido"));
+        QCOMPARE(p->entregado.isValid(), p->estado == QLatin1String("entregado"));
+    }
+}
+
+void TestKitchen::eventsReachEveryScreenAndCatchUp()
+{
+    Oyente uno(m_server.port(), "/events");
+    Oyente dos(m_server.port(), "/events");
+    for (Oyente *o : {&uno, &dos}) {
+        const auto inicio = o->siguiente();
+        QVERIFY(inicio);
+        QVERIFY(o->estadoHttp().contains("200 OK"));
+        QVERIFY(o->estadoHttp().contains("text/event-stream"));
+        QCOMPARE(inicio->nombre, QByteArray("estado"));
+        QVERIFY(QJsonDocument::fromJson(inicio->data).object().contains(QStringLiteral("pedidos")));
+    }
+
+    // An order stored through the kiosks' script reaches both screens.
+    const qint64 pedido = pedidoNuevo();
+    for (Oyente *o : {&uno, &dos}) {
+        const auto e = o->siguiente();
+        QVERIFY(e);
+        QCOMPARE(e->nombre, QByteArray("pedido"));
+        const QJsonObject p = QJsonDocument::fromJson(e->data).object();
+        QCOMPARE(p[QStringLiteral("pedido")].toInteger(), pedido);
+        QCOMPARE(p[QStringLiteral("estado")].toString(), QStringLiteral("recibido"));
+        QCOMPARE(p[QStringLiteral("lineas")].toArray()[0][QStringLiteral("nombre")].toString(),
+                 QStringLiteral("Limonada Natural"));
+    }
+
+    // A screen that was away names the last event it saw and gets what it missed, in order.
+    const QByteArray visto = uno.ultimo();
+    QVERIFY(!visto.isEmpty());
+    const qint64 segundo = pedidoNuevo();
+    const auto sesion = entra(kPin);
+    QCOMPARE(send("POST", "/cocina/listo", "pedido=" + QByteArray::number(pedido),
+                  {{"Content-Type", "application/x-www-form-urlencoded"},
+                   {"Cookie", sesion.first},
+                   {"X-CSRF-Token", sesion.second}})
+                 .status,
+             200);
+    Oyente vuelve(m_server.port(), "/events", visto);
+    const auto a = vuelve.siguiente();
+    const auto b = vuelve.siguiente();
+    QVERIFY(a && b);
+    QCOMPARE(a->nombre, QByteArray("pedido"));
+    QCOMPARE(QJsonDocument::fromJson(a->data)[QStringLiteral("pedido")].toInteger(), segundo);
+    QCOMPARE(b->nombre, QByteArray("pedido"));
+    QCOMPARE(QJsonDocument::fromJson(b->data)[QStringLiteral("pedido")].toInteger(), pedido);
+    QCOMPARE(QJsonDocument::fromJson(b->data)[QStringLiteral("estado")].toString(),
+             QStringLiteral("listo"));
+
+    // An id from another run of the server (or long gone) gets the whole view again.
+    Oyente ajeno(m_server.port(), "/events", "otracorrida-3");
+    const auto todo = ajeno.siguiente();
+    QVERIFY(todo);
+    QCOMPARE(todo->nombre, QByteArray("estado"));
+    const QByteArray vista = todo->data;
+    QVERIFY(vista.contains("\"pedido\":" + QByteArray::number(segundo)));
+}
+
+void TestKitchen::boardStreamCarriesOnlyNumbers()
+{
+    Oyente tablero(m_server.port(), "/events?vista=tablero");
+    const auto inicio = tablero.siguiente();
+    QVERIFY(inicio);
+    QCOMPARE(inicio->nombre, QByteArray("estado"));
+    const qint64 pedido = pedidoNuevo();
+    const auto e = tablero.siguiente();
+    QVERIFY(e);
+    QCOMPARE(e->nombre, QByteArray("pedido"));
+    const QJsonObject p = QJsonDocument::fromJson(e->data).object();
+    QCOMPARE(p[QStringLiteral("pedido")].toInteger(), pedido);
+    QCOMPARE(p.keys(), (QStringList{QStringLiteral("estado"), QStringLiteral("listo"),
+                                    QStringLiteral("pedido")}));
+    QVERIFY(!inicio->data.contains("Limonada"));
+    QVERIFY(!inicio->data.contains("total"));
+}
+
+QTEST_GUILESS_MAIN(TestKitchen)
+#include "tst_kitchen.moc"
