@@ -27,7 +27,7 @@ public:
     using Aplaza = std::function<Respuesta()>;
 
     struct Opciones {
-        qint64 inactividadSegundos = 16 * 3600; ///< a kitchen session ends after this long unused
+        qint64 inactividadSegundos = 8 * 3600; ///< as the back office's: ends after this long unused
         Freno::Opciones freno;
         int deshacerMs = 30000; ///< how long a screen's last change can be undone
         /// Any monotonic clock in milliseconds; the undo's time is measured on it.
