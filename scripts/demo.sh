@@ -103,7 +103,8 @@ fi
 
 echo
 echo "Reference server:  http://127.0.0.1:$PORT/quintorapi.php  (data in $DATA_DIR)"
-echo "Kitchen page:      http://127.0.0.1:$PORT/"
+echo "Kitchen display:   http://127.0.0.1:$PORT/"
+echo "Pickup board:      http://127.0.0.1:$PORT/tablero"
 echo "Server log:        $SERVER_LOG"
 echo "Kiosk drive root:  $KIOSK_ROOT"
 echo
