@@ -4,11 +4,14 @@
 #include "admin/secreto.h"
 #include "restaurantserver.h"
 #include "store/adminstore.h"
+#include "store/database.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +116,7 @@ private slots:
     void stateChanges();
     void eventsReachEveryScreenAndCatchUp();
     void boardStreamCarriesOnlyNumbers();
+    void upgradeCountsOldOrdersHandedOver();
 
 private:
     Answer send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
@@ -344,6 +348,46 @@ void TestKitchen::boardStreamCarriesOnlyNumbers()
                                     QStringLiteral("pedido")}));
     QVERIFY(!inicio->data.contains("Limonada"));
     QVERIFY(!inicio->data.contains("total"));
+}
+
+void TestKitchen::upgradeCountsOldOrdersHandedOver()
+{
+    // A database from before the kitchen display: its orders of long ago must not flood the
+    // display as open tickets, while the last hour's may still be on their way.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("viejo.sqlite"));
+    QString error;
+    {
+        Database db;
+        QVERIFY2(db.open(file, error), qPrintable(error));
+        QSqlDatabase c = QSqlDatabase::database(db.connectionName());
+        QSqlQuery q(c);
+        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        for (const QDateTime &t : {ahora.addDays(-2), ahora.addSecs(-7200), ahora.addSecs(-600)}) {
+            q.prepare(QStringLiteral("INSERT INTO pedidos (fecha, cliente, detalles, total)"
+                                     " VALUES (?, '10.0.0.5', 'LIMONADA|1|32.0||\u00C7', 32)"));
+            q.addBindValue(t.toString(Qt::ISODateWithMs));
+            QVERIFY(q.exec());
+        }
+        // Back to the previous version's tables.
+        for (const char *sql :
+             {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
+              "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
+              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "PRAGMA user_version=4"})
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+    }
+    Database db;
+    QVERIFY2(db.open(file, error), qPrintable(error));
+    const QStringList estados = {db.pedidoCocina(1)->estado, db.pedidoCocina(2)->estado,
+                                 db.pedidoCocina(3)->estado};
+    QCOMPARE(estados, (QStringList{QStringLiteral("entregado"), QStringLiteral("entregado"),
+                                   QStringLiteral("recibido")}));
+    qint64 mas = -1;
+    const auto abiertos = db.pedidosAbiertos(QDateTime::currentDateTime().addDays(-7), 10, mas);
+    QVERIFY(abiertos);
+    QCOMPARE(abiertos->size(), 1);
+    QCOMPARE(abiertos->first().pedido, 3);
+    QCOMPARE(mas, 0);
 }
 
 QTEST_GUILESS_MAIN(TestKitchen)
