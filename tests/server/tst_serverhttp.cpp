@@ -273,7 +273,9 @@ void TestServerHttp::bodySizeLimit()
 {
     QFETCH(int, size);
     QFETCH(int, status);
-    const qint64 before = m_server.database().cuentaPedidos();
+    const QString cliente = QStringLiteral("127.0.0.1");
+    QString error;
+    QVERIFY(m_server.database().eliminaProceso(cliente, error));
     // A well-formed order in progress, padded to the size with blanks that JSON allows between
     // members.
     QByteArray body = "{\"db_host\":\"X\",\"action\":\"guarda_proceso\",\"detalles\":\"601|1||\xC3\x87\"";
@@ -284,7 +286,12 @@ void TestServerHttp::bodySizeLimit()
     QCOMPARE(a.status, status);
     if (status == 400)
         QVERIFY(a.body.contains("larger than 1 MiB"));
-    QCOMPARE(m_server.database().cuentaPedidos(), before);
+    // Kept when accepted, and nothing of it when refused.
+    const std::optional<QString> proceso = m_server.database().proceso(cliente);
+    if (status == 200)
+        QCOMPARE(proceso, std::optional<QString>(QStringLiteral("601|1||\u00C7")));
+    else
+        QVERIFY(!proceso);
     // The server goes on serving.
     QCOMPARE(post(R"({"db_host":"X","action":""})").status, 200);
 }
