@@ -208,11 +208,12 @@ void TestFaults::startupFaults()
     QVERIFY(kiosk.start());
 
     // Exactly the dialogs of the failures: one detailed dialog per failed query, and the
-    // connection-failed dialog when the test failed. Nothing more comes later.
+    // connection-failed dialog when the test failed. Nothing more comes later: not by the time a
+    // fence request sent after them has ended under the same fault.
     const int expected = int(failedQueries.size()) + (connectionFails ? 1 : 0);
     QVERIFY2(kiosk.waitUntil([&] { return kiosk.dialogTitles().size() >= expected; }, 20000),
              qPrintable(show(kiosk.dialogTitles())));
-    QTest::qWait(2000);
+    QVERIFY(kiosk.valla());
     QStringList titles = kiosk.dialogTitles();
     QStringList wanted = failedQueries;
     if (connectionFails)
@@ -251,7 +252,7 @@ void TestFaults::startupFaults()
         QVERIFY(closeTop(kiosk, connection ? QStringLiteral("Aceptar") : QStringLiteral("OK")));
     }
     QVERIFY(kiosk.tap(QStringLiteral("Cargando")));
-    QTest::qWait(300);
+    QVERIFY(kiosk.valla());
     QCOMPARE(kiosk.depth(), 1);
     QVERIFY(kiosk.dialogTitles().isEmpty());
 }
@@ -343,7 +344,9 @@ void TestFaults::givingUpSendsNothingMore()
     QVERIFY(closeTop(*kiosk, QStringLiteral("OK")));
     QVERIFY(closeTop(*kiosk, QStringLiteral("Volver al Inicio")));
     QVERIFY(kiosk->waitUntil([&] { return kiosk->depth() == 1; }));
-    QTest::qWait(1000);
+    const int pruebas = proxy.count(QString());
+    QVERIFY(kiosk->valla());
+    QCOMPARE(proxy.count(QString()), pruebas + 1); // the fence went the same way as an order
     QCOMPARE(proxy.count(QStringLiteral("guarda_comanda")), 1);
     QCOMPARE(m_server.storedOrders().size(), storedBefore);
 

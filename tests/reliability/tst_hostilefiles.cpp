@@ -155,7 +155,8 @@ void TestHostileFiles::hostilePhotoNames()
     QVERIFY(kiosk.waitUntil([&] {
         return QFile::exists(kiosk.folders().imagenesPlatillos() + QStringLiteral("/TACO.png"));
     }));
-    QTest::qWait(500);
+    // Every answer has been dealt with once a fence request sent after them has come back.
+    QVERIFY(kiosk.valla());
 
     QCOMPARE(filesBelow(scratch.path()),
              (QStringList{QStringLiteral("a/b/c/d/C/Fondavista/configuracion.txt"),
@@ -335,7 +336,9 @@ void TestHostileFiles::unwritablePhotoFolder()
         QVERIFY2(
             kiosk.waitUntil([&] { return kiosk.dialogTitles() == QStringList{missing}; }, 20000),
             qPrintable(kiosk.dialogTitles().join(QLatin1Char('|'))));
-        QTest::qWait(1000);
+        const qsizetype pruebas = server.requestsFor(QString()).size();
+        QVERIFY(kiosk.valla());
+        QCOMPARE(server.requestsFor(QString()).size(), pruebas + 1); // the fence got through
         QCOMPARE(kiosk.dialogTitles(), QStringList{missing});
         QVERIFY(server.requestsFor(QStringLiteral("compara_imagenes_articulos")).isEmpty());
         QFile f(folder);
@@ -349,7 +352,7 @@ void TestHostileFiles::unwritablePhotoFolder()
         QVERIFY(kiosk.waitUntil(
             [&] { return !server.requestsFor(QStringLiteral("carga_imagen")).isEmpty(); }, 20000));
         QVERIFY(kiosk.waitUntilReady());
-        QTest::qWait(500);
+        QVERIFY(kiosk.valla()); // the photo's answer has been dealt with
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("TACO.png")});
         QFile f(folder + QStringLiteral("/TACO.png"));

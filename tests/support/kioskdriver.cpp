@@ -1,5 +1,6 @@
 #include "kioskdriver.h"
 
+#include "backend/databaseprovider.h"
 #include "backend/mensajesprovider.h"
 #include "startup/carouselpage.h"
 
@@ -299,6 +300,16 @@ QStringList KioskDriver::filesUnderRoot() const
         files.append(root.relativeFilePath(it.next()));
     files.sort();
     return files;
+}
+
+bool KioskDriver::valla(int timeoutMs)
+{
+    // Shared with the callbacks, which may still come after a fence that timed out.
+    const auto terminada = std::make_shared<bool>(false);
+    m_services->database()->conecctionIntent(
+        nullptr, [terminada](bool) { *terminada = true; },
+        [terminada](const ProviderError &) { *terminada = true; });
+    return waitUntil([terminada] { return *terminada; }, timeoutMs);
 }
 
 bool KioskDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)

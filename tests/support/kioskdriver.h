@@ -126,6 +126,13 @@ public:
     /// Files under the drive root, relative to it, sorted (for checking what the kiosk wrote).
     [[nodiscard]] QStringList filesUnderRoot() const;
 
+    /// The fence before a check that nothing more happens: sends a connection test through the
+    /// kiosk's own connection, after everything the kiosk has sent, and waits until its answer or
+    /// its failure has come back. Every request the kiosk started before it went out before it,
+    /// under the same time-outs and faults, and has ended too; what the touches and answers before
+    /// it set off has had its turn. False when the fence itself never ended in `timeoutMs`.
+    bool valla(int timeoutMs = 30000);
+
     /// Waits until `condition` holds, spinning the event loop.
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
 
