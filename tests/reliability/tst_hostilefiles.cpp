@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -266,8 +269,53 @@ void TestHostileFiles::corruptAndHugePictures()
     QVERIFY(kiosk.waitUntilReady());
     QCOMPARE(kiosk.attract()->vista(), CarouselPage::Vista::Carrusel);
     QCOMPARE(kiosk.attract()->anuncios().size(), 5);
-    // The carousel turns through every picture (it advances every 4 s) and still takes a touch.
-    QTest::qWait(8500);
+    // The carousel turns through every picture in name order (it advances every 4 s), round to
+    // the first again: the picture that stands at the centre of the view changes each time. The
+    // readable one is drawn there; the others leave the background.
+    QQuickItem *carrusel = kiosk.window()->findChild<QQuickItem *>(QStringLiteral("carrusel"));
+    QVERIFY(carrusel);
+    const QStringList orden = {QStringLiteral("1-ruido.jpg"), QStringLiteral("2-vacio.png"),
+                               QStringLiteral("3-cortado.png"), QStringLiteral("4-grande.jpg"),
+                               QStringLiteral("5-bomba.png")};
+    QStringList vistas;      // the picture at the centre, once each time it changes
+    QSet<QString> dibujadas; // the pictures drawn while at the centre
+    const auto alCentro = [&]() -> QQuickItem * {
+        // The pages are the view's items, not its children: walk the items below it.
+        const QPointF centro(carrusel->width() / 2, carrusel->height() / 2);
+        QList<QQuickItem *> debajo = carrusel->childItems();
+        while (!debajo.isEmpty()) {
+            QQuickItem *foto = debajo.takeLast();
+            debajo += foto->childItems();
+            if (!foto->objectName().startsWith(QLatin1String("anuncio")) || !foto->isVisible())
+                continue;
+            const QPointF en = foto->mapToItem(carrusel, foto->boundingRect().center());
+            if (qAbs(en.x() - centro.x()) < 1 && qAbs(en.y() - centro.y()) < 1)
+                return foto;
+        }
+        return nullptr;
+    };
+    QVERIFY2(kiosk.waitUntil(
+                 [&] {
+                     QQuickItem *foto = alCentro();
+                     if (!foto)
+                         return false; // between two pictures
+                     const QString nombre = foto->property("source").toUrl().fileName();
+                     if (vistas.isEmpty() || vistas.constLast() != nombre)
+                         vistas.append(nombre);
+                     // Image.Ready, at a size of its own
+                     if (foto->property("status").toInt() == 1 && foto->width() > 0 &&
+                         foto->height() > 0)
+                         dibujadas.insert(nombre);
+                     return vistas.size() > orden.size();
+                 },
+                 60000),
+             qPrintable(vistas.join(QLatin1Char(' '))));
+    const qsizetype inicio = orden.indexOf(vistas.constFirst());
+    QVERIFY2(inicio >= 0, qPrintable(vistas.constFirst()));
+    for (qsizetype i = 0; i < vistas.size(); ++i)
+        QCOMPARE(vistas[i], orden[(inicio + i) % orden.size()]);
+    QCOMPARE(dibujadas, QSet<QString>{orden[3]});
+    // It still takes a touch.
     QVERIFY(kiosk.tap(QStringLiteral("Toca la pantalla para iniciar")));
     QVERIFY(kiosk.waitUntil([&] { return kiosk.depth() == 2; }));
     QVERIFY(kiosk.tap(QStringLiteral("Tacos")));
