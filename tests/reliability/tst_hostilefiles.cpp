@@ -13,14 +13,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,13 +80,64 @@ void serveCatalogue(ScriptedServer &server)
               ScriptedReply{200, R"({"imagenes":[]})"});
 }
 
-/// Runs a shell command as this user; false when it fails (e.g. no right to mount).
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+/// While alive, no file of this process grows past `bytes`: a write beyond fails as on a full
+/// disk (EFBIG where a full disk gives ENOSPC; to the kiosk both are a write that fails halfway).
+/// The limit binds root as well; SIGXFSZ is ignored meanwhile, so the write fails instead of
+/// ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_before) != 0 || bytes > m_before.rlim_max)
+            return;
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_before);
+        if (m_signal != SIG_ERR)
+            std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_ERR;
+    bool m_active = false;
+};
+
+/// While alive, the calling thread (the kiosk's, which writes the photos) gives up root's power to
+/// pass over permission bits (CAP_DAC_OVERRIDE, from its effective set only, so it comes back
+/// after): a folder without write permission then refuses new files to root as to anyone. Any
+/// other user has nothing to give up.
+class NoPermissionOverride {
+public:
+    NoPermissionOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_before) != 0)
+            return;
+        __user_cap_data_struct without[2] = {m_before[0], m_before[1]};
+        without[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
+        m_dropped = syscall(SYS_capset, &m_header, without) == 0;
+    }
+    ~NoPermissionOverride()
+    {
+        if (m_dropped)
+            syscall(SYS_capset, &m_header, m_before);
+    }
+    NoPermissionOverride(const NoPermissionOverride &) = delete;
+    NoPermissionOverride &operator=(const NoPermissionOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_before[2]{};
+    bool m_dropped = false;
+};
 
 } // namespace
 
@@ -354,27 +410,34 @@ void TestHostileFiles::unwritablePhotoFolder()
 
     KioskDriver kiosk(server.hostValue());
     const QString folder = kiosk.folders().imagenesPlatillos();
-    QTemporaryDir mounts;
-    bool mounted = false;
+    std::unique_ptr<FileSizeLimit> full;
+    std::unique_ptr<NoPermissionOverride> noOverride;
+    const auto writable = qScopeGuard([&] {
+        if (kind == QLatin1String("read-only"))
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
     if (kind == QLatin1String("file")) {
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(write(folder, "not a folder"));
     } else {
-        // A tiny file system of its own (root ignores permission bits, so read-only needs a mount).
-        mounted = run(QStringLiteral("mount"),
-                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder});
-        if (!mounted)
-            QSKIP("cannot mount a small file system here");
+        // Built without mounting a file system, which CI (root in a container) may not be allowed
+        // to do, and never skipped: the full folder is a limit on the size of this process's
+        // files, room for the photo already there and not for the new one; the read-only folder
+        // has no write permission, and root's power to pass over it is given up meanwhile. A
+        // probe the size of the new photo must fail before the kiosk starts, or the row fails.
         QVERIFY(write(folder + QStringLiteral("/TACO.png"), photo));
-        if (kind == QLatin1String("read-only"))
-            QVERIFY(run(QStringLiteral("mount"),
-                        {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder}));
+        if (kind == QLatin1String("full")) {
+            full = std::make_unique<FileSizeLimit>(64 * 1024);
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            noOverride = std::make_unique<NoPermissionOverride>();
+        }
+        const QString probe = folder + QStringLiteral("/probe.png");
+        QVERIFY2(!write(probe, payload), "the folder still takes a photo of this size");
+        QFile::remove(probe);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("TACO.png")});
     }
-    const auto unmount = qScopeGuard([&] {
-        if (mounted)
-            run(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
-    });
 
     QVERIFY(kiosk.start());
     if (kind == QLatin1String("file")) {
