@@ -217,7 +217,7 @@ private slots:
         kiosko.server.on(QStringLiteral("elimina_proceso"), respuesta(500, ""));
         ConsoleRecorder consola;
         auto home = std::make_unique<HomePage>(kiosko.services.get(), Fixture::catalogo());
-        Pasos::correr(*home, QStringLiteral("d7 s3x2 t3 e40x1@5,"));
+        Pasos::correr(*home, QStringLiteral("d7 s3x2 t3 e40x1@5"));
         QSignalSpy cerrar(home.get(), &HomePage::cerrarSolicitado);
         home->cancelarPedido();
         home->cancelarPedido();

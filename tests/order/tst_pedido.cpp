@@ -188,13 +188,13 @@ private slots:
         QTest::newRow("sencillo dos veces") << "d12 d12"
                                             << "PZ12|2|45.5||Ç"
                                             << "12|2||Ç" << 91.0;
-        QTest::newRow("ejemplo") << "d12 d12 d7 s3x2 s5x1 t3 e40x1@3,5, t4"
-                                 << "PZ12|2|45.5||ÇTC07|1|85.0|3,3,5,|SX40-1-10.0-3,5,;Ç"
-                                 << "12|2||Ç7|1|3,3,5,|40-1-3,5,;Ç" << 186.0;
+        QTest::newRow("ejemplo") << "d12 d12 d7 s3x2 s5x1 t3 e40x2@3,5 t4"
+                                 << "PZ12|2|45.5||ÇTC07|1|85.0|3,3,5,|SX40-2-10.0-3,5,;Ç"
+                                 << "12|2||Ç7|1|3,3,5,|40-2-3,5,;Ç" << 196.0;
         QTest::newRow("personalizado dos veces")
-            << "d7 s3x1 s5x2 t3 e41x2 t4 d7 s3x3 t3 t4"
-            << "TC07|1|85.0|3,5,5,|QS41-2-15.0-;ÇTC07|1|85.0|3,3,3,|Ç"
-            << "7|1|3,5,5,|41-2-;Ç7|1|3,3,3,|Ç" << 200.0;
+            << "d7 s3x1 s5x2 t3 e41x2 t4 d7 s3x2 s5x1 t3 t4"
+            << "TC07|1|85.0|3,5,5,|QS41-2-15.0-;ÇTC07|1|85.0|3,3,5,|Ç"
+            << "7|1|3,5,5,|41-2-;Ç7|1|3,3,5,|Ç" << 200.0;
         QTest::newRow("salsas de un platillo sin extras llegan")
             << "d8 s3x1 t3 t4 d8 s5x1 t3 t4"
             << "AL08|1|99.99|3,|ÇAL08|1|99.99|5,|Ç"
@@ -215,9 +215,9 @@ private slots:
         QTest::newRow("ausentes cuentan como 0") << "d10 d10"
                                                  << "AB10|2|10.0||Ç"
                                                  << "10|2||Ç" << 20.0;
-        QTest::newRow("extras en 0 no entran") << "d7 s3x3 t3 e40x1 e40x0 e41x1 t4"
-                                               << "TC07|1|85.0|3,3,3,|QS41-1-15.0-;Ç"
-                                               << "7|1|3,3,3,|41-1-;Ç" << 100.0;
+        QTest::newRow("extras en 0 no entran") << "d7 s3x2 s5x1 t3 e40x1 e40x0 e41x1 t4"
+                                               << "TC07|1|85.0|3,3,5,|QS41-1-15.0-;Ç"
+                                               << "7|1|3,3,5,|41-1-;Ç" << 100.0;
         QTest::newRow("composición sin confirmar") << "d12 d7 s5x1"
                                                    << "PZ12|1|45.5||Ç"
                                                    << "12|1||Ç7|1|5,|Ç" << 45.5;
@@ -298,7 +298,7 @@ private slots:
         QFETCH(QString, pasos);
         QFETCH(double, total);
         auto home = abrir();
-        Pasos::correr(*home, QStringLiteral("d7 s3x1 t3 e40x1@5, t4 d12 d12 d7 s5x2 t3 e41x1 t4"));
+        Pasos::correr(*home, QStringLiteral("d7 s3x1 t3 e40x1@5 t4 d12 d12 d7 s5x2 t3 e41x1 t4"));
         QCOMPARE(home->numeroLineas(), 3);
         QSignalSpy quitadas(home->lineas(), &QAbstractItemModel::rowsRemoved);
         QSignalSpy reinicios(home->lineas(), &QAbstractItemModel::modelReset);
@@ -461,7 +461,7 @@ private slots:
     void entrarTab1LimpiaLaComposicion()
     {
         auto home = abrir();
-        Pasos::correr(*home, QStringLiteral("d7 s3x2 s5x1 t3 e40x1@3, t1"));
+        Pasos::correr(*home, QStringLiteral("d7 s3x2 s5x1 t3 e40x1@3 t1"));
         const OrderState &st = home->pedido()->estado();
         QVERIFY(!home->hayArticuloActual());
         QVERIFY(st.salsasActuales.isEmpty());
