@@ -1,3 +1,6 @@
+// No `pragma ComponentBehavior: Bound` here: a Loader below makes one of this file's Components,
+// and Qt 6.4's Loader creates it in a context of its own, which a bound Component refuses
+// ("Cannot instantiate bound component outside its creation context"). Add it with Qt 6.5.
 import QtQuick
 import Kiosk
 
