@@ -9,7 +9,8 @@ when a picture changes:
     /usr/bin/python3 tools/draw-images/draw_images.py            # every picture
     /usr/bin/python3 tools/draw-images/draw_images.py quintor    # only some of them
 
-Names: tembrio, toque, carousel1, carousel2, quintor, scroll, agregar, enviar, comida, sombra.
+Names: tembrio, toque, carousel1, carousel2, quintor, scroll, agregar, enviar, comida, sombra,
+and anuncios (the demo's advertisement pictures, into assets/demo/anuncios/).
 """
 
 import math
@@ -826,6 +827,59 @@ def draw_sombra():
 
 # ------------------------------------------------------------------------------------------------
 
+DEMO = os.path.join(REPO, "assets", "demo", "anuncios")
+
+
+def draw_anuncio_martes():
+    """Demo advertisement: a taco Tuesday offer on the red wall, food on the table."""
+    w, h = 1920, 880
+    L = Layer(w, h, 3)
+    wall(L, w, h, "#E0501E", "#C51414", "#7A0A06", "#FFFFFF", 0.05, cx=w * 0.3)
+    papel_picado(L, -30, w + 30, 22, 60, 120, 150, seed=9)
+    table(L, w, 650, h)
+    food_spread(L, 1380, 660, 1.0, seed=4)
+    title(L, 170, 330, ["Martes de tacos"], 120, "#FFFFFF")
+    title(L, 170, 470, ["2 × 1 en Tacos al Pastor"], 76, "#FFD36B")
+    title(L, 176, 550, ["Todo el día, en todas las salsas"], 38, "#FFE9C8", 0.3, 500)
+    sticker(L, 1710, 320, 118, ["Sólo", "martes"], 12)
+    return L.result()
+
+
+def draw_anuncio_aguas():
+    """Demo advertisement: fresh drinks on a cream wall."""
+    w, h = 1920, 880
+    L = Layer(w, h, 3)
+    wall(L, w, h, "#FFF7EA", "#FBE7C8", "#F0CD9A", ACCENT, 0.07, cx=w * 0.7, cy=h * 0.4)
+    papel_picado(L, -30, w + 30, 18, 50, 104, 128, seed=7)
+    table(L, w, 660, h, WOOD_DARK, 0.18)
+    title(L, 140, 360, ["Aguas frescas"], 124, lin((0, 260), (0, 360), RED, DARK_RED), 0.12)
+    title(L, 146, 450, ["Limonada, jamaica y horchata"], 52, "#5A2A0A", 0, 600)
+    title(L, 146, 520, ["Hechas cada mañana"], 38, "#8A5A2E", 0, 500)
+    for i, (cx, drink) in enumerate(((1280, ("#C9E86A", "#7FB23A")),
+                                     (1480, ("#D6305A", "#8E0E2E")),
+                                     (1680, ("#F6EEDC", "#D9C7A2")))):
+        L.paint(L.blur(L.ellipse(cx, 704, 70, 12), 5), "#3A1A00", 0.35)
+        glass(L, cx, 700, 250 - 20 * (i % 2), 130, drink)
+    return L.result()
+
+
+def draw_anuncio_salsas():
+    """Demo advertisement: choose your sauces, bowls and chilies on a green-tinted wall."""
+    w, h = 1920, 880
+    L = Layer(w, h, 3)
+    wall(L, w, h, "#3E9A35", "#2B7A28", "#13451A", "#FFFFFF", 0.05, cx=w * 0.65)
+    papel_picado(L, -30, w + 30, 22, 60, 120, 150, seed=11)
+    table(L, w, 650, h)
+    for cx, kind, angle in ((1150, "verde", -4), (1450, "roja", 3), (1750, "guacamole", -2)):
+        L.place(salsa_bowl(L.ss, kind), cx, 610, angle, 1.0, shadow=SOFT)
+    L.place(chili(L.ss, "red"), 1300, 760, -12, 0.8, shadow=SOFT)
+    L.place(chili(L.ss, "green"), 1620, 770, 8, 0.8, shadow=SOFT)
+    title(L, 150, 330, ["Arma tu orden"], 120, "#FFFFFF")
+    title(L, 150, 450, ["a tu gusto"], 96, "#FFD36B")
+    title(L, 156, 530, ["Elige salsas y extras en la pantalla"], 40, "#E8F6D8", 0.3, 500)
+    return L.result()
+
+
 def build(names):
     jobs = {
         "tembrio": lambda: save_png(draw_tembrio(), os.path.join(OUT, "tembrio.png")),
@@ -838,6 +892,10 @@ def build(names):
         "comida": lambda: save_png(draw_comida(), os.path.join(OUT, "comida.png")),
         "scroll": draw_scroll,
         "sombra": lambda: save_png(draw_sombra(), os.path.join(OUT, "sombra_toque.png")),
+        "anuncios": lambda: [save_jpg(draw(), os.path.join(DEMO, name)) for name, draw in (
+            ("1-martes-de-tacos.jpg", draw_anuncio_martes),
+            ("2-aguas-frescas.jpg", draw_anuncio_aguas),
+            ("3-arma-tu-orden.jpg", draw_anuncio_salsas))],
     }
     for n in names or jobs:
         print("drawing", n, flush=True)
