@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
+class QSettings;
+
 /// How the kiosk draws its window.
 ///
 /// Qt Quick's hardware renderer draws the whole window again for every change. On a terminal whose
@@ -20,6 +24,16 @@ namespace GraphicsBackend {
 /// be made.
 [[nodiscard]] QString systemOpenGLRenderer();
 
+/// What decides the system's OpenGL renderer, read without making a context: the Qt version, the
+/// windowing platform, the environment that steers OpenGL, and the graphics adapters with their
+/// drivers. The same text on the next start means the same renderer.
+[[nodiscard]] QString fingerprint();
+
+/// The renderer name remembered in `cache` for this fingerprint; when the fingerprint differs
+/// (or nothing is remembered), the one `ask` gives, remembered for the next start.
+[[nodiscard]] QString rememberedRenderer(QSettings &cache, const QString &fingerprint,
+                                         const std::function<QString()> &ask);
+
 /// Whether this process's windows draw with the software renderer (chosen here or by the
 /// technician with QT_QUICK_BACKEND).
 [[nodiscard]] bool isSoftware();
@@ -28,7 +42,9 @@ namespace GraphicsBackend {
 /// must run before the first Qt Quick window is made. Leaves Qt's own choice alone when the
 /// technician has set one in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) and on platforms
 /// without a display (offscreen, minimal). Decides once per process; returns true when the
-/// software renderer is the choice.
+/// software renderer is the choice. Making a context to read the renderer's name costs about as
+/// much as the first frame, so the name is remembered per fingerprint() in the user's cache
+/// folder and the context is made only when the graphics setup has changed.
 bool choose();
 
 } // namespace GraphicsBackend

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private slots:
     void foldersUnderRoot();
     void softwareRasterizers_data();
     void softwareRasterizers();
+    void rendererIsAskedOnlyWhenTheSetupChanges();
 };
 
 void TestFrame::locales_data()
@@ -187,6 +189,36 @@ void TestFrame::softwareRasterizers()
     QFETCH(QString, renderer);
     QFETCH(bool, software);
     QCOMPARE(GraphicsBackend::isSoftwareRasterizer(renderer), software);
+}
+
+void TestFrame::rendererIsAskedOnlyWhenTheSetupChanges()
+{
+    // Making a context to read the renderer's name costs about a frame at every start: it is
+    // asked once per graphics setup and remembered across starts, also when there is none.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("graficos.ini"));
+    int asked = 0;
+    const auto ask = [&asked](const QString &answer) {
+        return [&asked, answer] {
+            ++asked;
+            return answer;
+        };
+    };
+    const auto remembered = [&](const QString &fingerprint, const QString &answer) {
+        QSettings cache(file, QSettings::IniFormat); // a new start reads the file again
+        return GraphicsBackend::rememberedRenderer(cache, fingerprint, ask(answer));
+    };
+    QCOMPARE(remembered(QStringLiteral("a"), QStringLiteral("llvmpipe")), QStringLiteral("llvmpipe"));
+    QCOMPARE(remembered(QStringLiteral("a"), QStringLiteral("not asked")), QStringLiteral("llvmpipe"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(remembered(QStringLiteral("b"), QStringLiteral("Mesa Intel(R) UHD")),
+             QStringLiteral("Mesa Intel(R) UHD"));
+    QCOMPARE(remembered(QStringLiteral("c"), QString()), QString());
+    QCOMPARE(remembered(QStringLiteral("c"), QStringLiteral("not asked")), QString());
+    QCOMPARE(asked, 3);
+    // The fingerprint reads the setup without a context, and the same setup reads the same.
+    QVERIFY(GraphicsBackend::fingerprint().contains(QGuiApplication::platformName()));
+    QCOMPARE(GraphicsBackend::fingerprint(), GraphicsBackend::fingerprint());
 }
 
 QTEST_MAIN(TestFrame)
