@@ -3,6 +3,8 @@
 #include "pedidofixture.h"
 
 #include <QAccessible>
+#include <QColor>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +17,24 @@ class Prueba : public QObject {
     Q_OBJECT
     Q_PROPERTY(KioskServices *services READ services CONSTANT)
 public:
+    /// Each dish of the fixture gets a photo of its own in the photo folder before the attract
+    /// screen looks there: a small picture of one colour, a different one for each dish.
+    Prueba()
+    {
+        const QList<std::pair<QString, QColor>> fotos = {
+            {QStringLiteral("pizza.png"), Qt::red},   {QStringLiteral("tacos.png"), Qt::green},
+            {QStringLiteral("alitas.png"), Qt::blue}, {QStringLiteral("papas.png"), Qt::yellow},
+            {QStringLiteral("agua.png"), Qt::cyan},
+        };
+        const QString carpeta = m_kiosko.services->folders().imagenesPlatillos();
+        for (const auto &[nombre, color] : fotos) {
+            QImage foto(16, 16, QImage::Format_RGB32);
+            foto.fill(color);
+            if (!foto.save(DriveFolders::join(carpeta, nombre), "PNG"))
+                qFatal("cannot write the photo %s", qPrintable(nombre));
+        }
+    }
+
     KioskServices *services() { return m_kiosko.services.get(); }
 
     /// How many requests of an action reached the server.

@@ -20,7 +20,8 @@ namespace Fixture {
 ///  8  AL08 "Alitas" 99.99, 1 sauce, no extras
 ///  9  PA09 "Papas" 30, no sauces, extras                (extra 42)
 ///  10 AB10 "Agua" 10, numero_salsas and lleva_extras absent
-/// Tax rate 0.16.
+/// Each dish names its photo after itself ("pizza.png", "tacos.png", "alitas.png", "papas.png",
+/// "agua.png"); none is in the photo folder unless a test puts it there. Tax rate 0.16.
 inline const char *const kArticulos = R"({
   "familias": [
     {"familia": "PZ ", "nombre_familia": " Pizzas ", "archivo_imagen": null},
@@ -28,15 +29,15 @@ inline const char *const kArticulos = R"({
   ],
   "articulos": [
     {"articulo": "PZ12  ", "nombre_articulo": " Pizza chica ", "familia": "PZ", "precio": 45.5,
-     "clave_articulo": 12, "numero_salsas": 0, "lleva_extras": 0},
+     "clave_articulo": 12, "numero_salsas": 0, "lleva_extras": 0, "archivo_imagen": "pizza.png"},
     {"articulo": "TC07", "nombre_articulo": "Tacos", "familia": "PZ  ", "precio": 85,
-     "clave_articulo": 7, "numero_salsas": 3, "lleva_extras": 1},
+     "clave_articulo": 7, "numero_salsas": 3, "lleva_extras": 1, "archivo_imagen": "tacos.png"},
     {"articulo": "AL08", "nombre_articulo": "Alitas", "familia": "PZ", "precio": "99.99",
-     "clave_articulo": 8, "numero_salsas": 1, "lleva_extras": 0},
+     "clave_articulo": 8, "numero_salsas": 1, "lleva_extras": 0, "archivo_imagen": "alitas.png"},
     {"articulo": "PA09", "nombre_articulo": "Papas", "familia": "PZ", "precio": 30,
-     "clave_articulo": 9, "numero_salsas": 0, "lleva_extras": 1},
+     "clave_articulo": 9, "numero_salsas": 0, "lleva_extras": 1, "archivo_imagen": "papas.png"},
     {"articulo": "AB10", "nombre_articulo": "Agua", "familia": "PZ", "precio": 10,
-     "clave_articulo": 10}
+     "clave_articulo": 10, "archivo_imagen": "agua.png"}
   ],
   "tasa_IVA": 0.16
 })";

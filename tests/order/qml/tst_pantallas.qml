@@ -185,15 +185,29 @@ Item {
         }
 
         // The dish cards ask for their photos just after the page is first drawn: each card ends
-        // up with its dish's picture.
+        // up drawing its own dish's picture (the fixture gives every dish a different one).
         function test_fotosDePlatillos() {
             prueba.abrirPedido()
             prueba.tocar("Pizzas")
             const grid = findChild(stack.currentItem, "platillos")
             tryVerify(() => grid.itemAtIndex(0) !== null, 5000, "no hay tarjetas")
+            const esperadas = [["Pizza chica", "pizza.png"], ["Tacos", "tacos.png"],
+                               ["Alitas", "alitas.png"], ["Papas", "papas.png"],
+                               ["Agua", "agua.png"]]
+            compare(grid.count, esperadas.length)
             for (let i = 0; i < grid.count; ++i) {
                 const tarjeta = grid.itemAtIndex(i).children[0]
-                tryCompare(tarjeta, "imagen", prueba.home().tarjetasPlatillos.tarjeta(i).imagen)
+                compare(tarjeta.nombre, esperadas[i][0])
+                let foto = null
+                for (let j = 0; j < tarjeta.children.length; ++j) {
+                    if (tarjeta.children[j] instanceof Image)
+                        foto = tarjeta.children[j]
+                }
+                verify(foto !== null, "la tarjeta no tiene imagen")
+                tryVerify(() => String(foto.source).endsWith("/Imagenes_Platillos/"
+                                                              + esperadas[i][1]),
+                          5000, esperadas[i][0] + " muestra " + foto.source)
+                tryCompare(foto, "status", Image.Ready)
             }
         }
 
