@@ -492,9 +492,15 @@ SoakResult runSoak(const SoakOptions &options)
             return result;
         }
     }
-    if (distinct.size() != result.sent)
+    if (distinct.size() != result.sent) {
         result.failure = QStringLiteral("%1 orders but %2 distinct numbers")
                              .arg(result.sent)
                              .arg(distinct.size());
+        return result;
+    }
+    // The server lived through every order and ends when asked.
+    if (!server.stop())
+        result.failure =
+            QStringLiteral("kiosk-server did not end as asked: ") + server.log().right(2000);
     return result;
 }

@@ -109,6 +109,7 @@ class TestFaults : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void startupFaults_data();
     void startupFaults();
     void checkoutFaults_data();
@@ -129,6 +130,12 @@ private:
 void TestFaults::initTestCase()
 {
     QVERIFY(m_server.start());
+}
+
+void TestFaults::cleanupTestCase()
+{
+    // The server lived through every fault and ends when asked.
+    QVERIFY2(m_server.stop(), qPrintable(m_server.log().right(2000)));
 }
 
 bool TestFaults::orderOneHorchata(KioskDriver &kiosk)
@@ -431,6 +438,7 @@ void TestFaults::serverDiesAfterStoringAndComesBack()
     QCOMPARE(orders[0].detalles, kHorchata);
     QVERIFY(kiosk->find(QString::number(orders[0].pedido)));
     QCOMPARE(proxy.count(QStringLiteral("guarda_comanda")), 3);
+    QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
 }
 
 void TestFaults::serverComesBackAtStart()

@@ -1,13 +1,20 @@
 // The in-process driver itself: the whole kiosk boots against the real server, and one plain dish
-// ordered through the real screens comes back with the server's number.
+// ordered through the real screens comes back with the server's number. The server is stopped
+// with a check: a server that ended on its own before is reported.
 #include "kioskdriver.h"
 
 #include <QQuickItem>
+
+#include <csignal>
+
+#include <signal.h>
 
 class TestKioskDriver : public QObject {
     Q_OBJECT
 private slots:
     void ordersOnePlainDish();
+    void serverEndedOnItsOwnIsReported_data();
+    void serverEndedOnItsOwnIsReported();
 };
 
 void TestKioskDriver::ordersOnePlainDish()
@@ -36,6 +43,30 @@ void TestKioskDriver::ordersOnePlainDish()
     QVERIFY(kiosk.tap(QStringLiteral("Volver al inicio")));
     QVERIFY(kiosk.waitUntil([&] { return kiosk.depth() == 1; }));
     QVERIFY(kiosk.dialogTitles().isEmpty());
+    QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
+}
+
+void TestKioskDriver::serverEndedOnItsOwnIsReported_data()
+{
+    QTest::addColumn<int>("signal");
+    // Signals that leave no core file behind; a crash or a sanitizer's abort ends it the same way.
+    QTest::newRow("interrupted") << SIGINT;
+    QTest::newRow("killed from outside") << SIGKILL;
+}
+
+void TestKioskDriver::serverEndedOnItsOwnIsReported()
+{
+    QFETCH(int, signal);
+    ServerProcess server;
+    QVERIFY(server.start());
+    QVERIFY(::kill(pid_t(server.processId()), signal) == 0);
+    QVERIFY(KioskDriver::waitUntil([&] { return !server.running(); }));
+    QVERIFY(!server.stop());
+    // Ended by kill() it is not held against it, nor once stopped.
+    QVERIFY(server.restart());
+    server.kill();
+    QVERIFY(server.stop());
+    QVERIFY(server.stop());
 }
 
 KIOSK_DRIVER_TEST_MAIN(TestKioskDriver)

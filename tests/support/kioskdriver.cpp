@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <csignal>
 #ifdef KIOSK_DRIVER_SQL
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -359,7 +361,9 @@ ServerProcess::ServerProcess(QString dataDir) : m_dataDir(std::move(dataDir))
 
 ServerProcess::~ServerProcess()
 {
-    stop();
+    if (!stop())
+        qWarning("kiosk-server did not end as asked; its log ends: %s",
+                 qPrintable(log().right(2000)));
 }
 
 QString ServerProcess::program()
@@ -378,6 +382,8 @@ bool ServerProcess::start(quint16 port, int timeoutMs)
     m_process.start();
     if (!m_process.waitForStarted(10000))
         return false;
+    m_started = true;
+    m_killed = false;
     static const QRegularExpression listening(
         QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
     QRegularExpressionMatch match;
@@ -399,19 +405,31 @@ void ServerProcess::kill()
         return;
     m_process.kill();
     m_process.waitForFinished(10000);
+    m_killed = true;
     (void)log();
 }
 
-void ServerProcess::stop()
+bool ServerProcess::stop()
 {
-    if (!running())
-        return;
+    if (!m_started)
+        return true;
+    m_started = false;
+    if (m_process.state() == QProcess::NotRunning) {
+        (void)log();
+        return m_killed; // otherwise it ended before anyone asked it to
+    }
     m_process.terminate();
     if (!m_process.waitForFinished(10000)) {
         m_process.kill();
         m_process.waitForFinished(10000);
+        (void)log();
+        return false;
     }
     (void)log();
+    // On Unix QProcess gives a process ended by a signal as a crash with the signal's number.
+    if (m_process.exitStatus() == QProcess::CrashExit)
+        return m_process.exitCode() == SIGTERM;
+    return m_process.exitCode() == 0;
 }
 
 QString ServerProcess::hostValue() const

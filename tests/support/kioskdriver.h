@@ -165,13 +165,20 @@ public:
 
     /// Starts the server (on `port`, or a free one when 0) and waits until it listens.
     bool start(quint16 port = 0, int timeoutMs = 60000);
-    /// Kills the process at once (no clean shutdown), as a crash or a power cut would.
+    /// Kills the process at once (no clean shutdown), as a crash or a power cut would. Its end is
+    /// then expected: `stop` does not count it against the server.
     void kill();
-    /// Stops the process cleanly.
-    void stop();
+    /// Stops the process: asks it to end (SIGTERM) and waits for it. True when it was running and
+    /// ended by that request or exited with status 0, or was never started, or was ended by
+    /// `kill`. False when it had ended on its own before (a crash, a sanitizer's abort), ended
+    /// another way (another signal, another exit status, as a leak report gives) or did not end;
+    /// `log` tells more. The destructor stops it too, and warns when this would be false.
+    bool stop();
     /// Starts it again on the same port and data folder.
     bool restart(int timeoutMs = 60000) { return start(m_port, timeoutMs); }
     [[nodiscard]] bool running() const { return m_process.state() == QProcess::Running; }
+    /// The server's process id while it runs (0 otherwise).
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
 
     [[nodiscard]] quint16 port() const { return m_port; }
     /// "127.0.0.1:<port>", the kiosk's "host" value for this server.
@@ -199,6 +206,8 @@ private:
     QProcess m_process;
     QByteArray m_log;
     quint16 m_port = 0;
+    bool m_started = false; ///< started since the last stop
+    bool m_killed = false;  ///< ended by `kill` since the last start
 };
 
 /// main() for a Qt Test class that drives the kiosk (it also links the Kiosk QML module in).
