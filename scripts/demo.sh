@@ -25,7 +25,15 @@ export KIOSK_ROOT=${KIOSK_ROOT:-$HOME/.local/share/kiosk/C}
 DATA_DIR=${KIOSK_SERVER_DATA:-$HOME/.local/share/kiosk/server-data}
 mkdir -p "$DATA_DIR" "$KIOSK_ROOT/Fondavista" "$KIOSK_ROOT/Imagenes_Platillos" \
   "$KIOSK_ROOT/Imagenes_Familias" "$KIOSK_ROOT/Anuncios_Quintor"
+PREFS_FILE="${XDG_CONFIG_HOME:-$HOME/.config}/Tembrio/kiosk.ini"
 SERVER_LOG="$DATA_DIR/kiosk-server.log"
+
+# The attract screen's carousel shows the pictures of the advertisement folder; an empty one gets
+# the demo's own (drawn by tools/draw-images), so the carousel turns as in a restaurant.
+if [ -z "$(find "$KIOSK_ROOT/Anuncios_Quintor" -maxdepth 1 -type f \
+    \( -iname '*.jpg' -o -iname '*.png' \) -print -quit)" ]; then
+  cp assets/demo/anuncios/*.jpg "$KIOSK_ROOT/Anuncios_Quintor/"
+fi
 KIOSK_LOG="$BUILD_DIR/kiosk-console.log"
 
 SERVER_PID=""
@@ -40,6 +48,12 @@ cleanup() {
     echo "kiosk-server stopped."
   fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  echo
+  echo "The demo keeps its data for the next run:"
+  echo "  server data (menu, orders, photos, log): $DATA_DIR"
+  echo "  kiosk drive root (configuration, photos, advertisements): $KIOSK_ROOT"
+  echo "  kiosk preferences (the catalogue's copy): $PREFS_FILE"
+  echo "To start afresh, remove them: rm -rf '$DATA_DIR' '$KIOSK_ROOT' '$PREFS_FILE'"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
