@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the kiosk, its server and every test from scratch, then runs the whole suite.
+# Builds the kiosk, its server, every test and the benchmarks through the "dev" preset (build/dev),
+# then runs the whole suite. The benchmarks are built, not run: they use internal classes, and a
+# change that stops them compiling shows here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,10 +9,9 @@ scripts/install-deps.sh
 # Compiler cache hits across clones of the repository in other folders.
 export CCACHE_BASEDIR="$PWD"
 
-BUILD_DIR=${KIOSK_BUILD_DIR:-build/test}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIOSK_BUILD_TESTS=ON
-cmake --build "$BUILD_DIR"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
+cmake --preset dev
+cmake --build --preset dev
+ctest --preset dev
 
 # Fuzzing regression: every libFuzzer target for 30 s on its seed corpus (set KIOSK_FUZZ_SECONDS=0
 # to skip it on a quick local run).
@@ -20,7 +21,7 @@ if [ "$FUZZ_SECONDS" != "0" ]; then
 fi
 
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in
-# build/asan (KIOSK_ASAN=0 skips it on a quick local run).
+# build/asan through the "asan" preset (KIOSK_ASAN=0 skips it on a quick local run).
 if [ "${KIOSK_ASAN:-1}" != "0" ]; then
   cmake --preset asan
   cmake --build --preset asan
