@@ -36,6 +36,7 @@ struct Arranque {
     double fotosMs = -1; ///< kiosk: to the first frame with the attract view's pictures
     qint64 picoKiB = -1;
     QMap<QByteArray, double> etapas; ///< kiosk: every "<stage>-ns" line, in ms from the start
+    bool software = false; ///< kiosk: it chose Qt Quick's software renderer
 };
 
 /// The server every start is made against ("127.0.0.1:PORT").
@@ -83,6 +84,7 @@ std::optional<Arranque> arranca(const QString &programa, const QStringList &argu
     if (const auto fotos = valor(salida, "attract-pictures-ns"); fotos && *fotos > 0)
         a.fotosMs = (*fotos - inicio) / 1e6;
     a.picoKiB = valor(salida, "peak-rss-kib").value_or(-1);
+    a.software = salida.contains("se dibuja por software");
     for (const QByteArray &linea : salida.split('\n')) {
         const QList<QByteArray> partes = linea.split(' ');
         if (partes.size() == 2 && partes.at(0).endsWith("-ns") && partes.at(1).toLongLong() > 0)
@@ -215,8 +217,19 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     // One uncounted start of each: the files they read are in the system's cache afterwards.
-    if (!arranca(kiosko, {}, entorno, "attract-ns") ||
-        !arranca(suelo, {}, entorno, "first-frame-ns"))
+    // The floor is a bare Qt Quick window; it draws with the renderer the kiosk chose, set the
+    // way a user sets it, in the environment.
+    const auto previo = arranca(kiosko, {}, entorno, "attract-ns");
+    if (!previo)
+        return 1;
+    QProcessEnvironment entornoSuelo = entorno;
+    if (previo->software && !entornoSuelo.contains(QStringLiteral("QT_QUICK_BACKEND")))
+        entornoSuelo.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    std::printf("renderer: %s (the floor gets QT_QUICK_BACKEND=%s)\n",
+                previo->software ? "software, as the kiosk chose" : "Qt's default",
+                qPrintable(entornoSuelo.value(QStringLiteral("QT_QUICK_BACKEND"),
+                                              QStringLiteral("(unset)"))));
+    if (!arranca(suelo, {}, entornoSuelo, "first-frame-ns"))
         return 1;
 
     Cifras kiosk;
@@ -227,8 +240,16 @@ int main(int argc, char *argv[])
     QList<qint64> picoKiosk;
     QList<qint64> picoFloor;
     for (int i = 0; i < pares; ++i) {
-        const auto k = arranca(kiosko, {}, entorno, "attract-ns");
-        const auto f = arranca(suelo, {}, entorno, "first-frame-ns");
+        // The pair's order alternates, so neither program always starts after the other.
+        std::optional<Arranque> k;
+        std::optional<Arranque> f;
+        if (i % 2 == 0) {
+            k = arranca(kiosko, {}, entorno, "attract-ns");
+            f = arranca(suelo, {}, entornoSuelo, "first-frame-ns");
+        } else {
+            f = arranca(suelo, {}, entornoSuelo, "first-frame-ns");
+            k = arranca(kiosko, {}, entorno, "attract-ns");
+        }
         if (!k || !f)
             return 1;
         kiosk.agrega(k->ms);
@@ -239,8 +260,9 @@ int main(int argc, char *argv[])
         ratio.agrega(k->ms / f->ms);
         picoKiosk.append(k->picoKiB);
         picoFloor.append(f->picoKiB);
-        std::printf("  pair %2d: kiosk %7.1f ms (pictures %7.1f)  floor %6.1f ms  ratio %.2f\n",
-                    i + 1, k->ms, k->fotosMs, f->ms, k->ms / f->ms);
+        std::printf("  pair %2d (%s first): kiosk %7.1f ms (pictures %7.1f)  floor %6.1f ms  "
+                    "ratio %.2f\n",
+                    i + 1, i % 2 == 0 ? "kiosk" : "floor", k->ms, k->fotosMs, f->ms, k->ms / f->ms);
         std::fflush(stdout);
     }
     std::sort(picoKiosk.begin(), picoKiosk.end());

@@ -1,8 +1,8 @@
 // The floor of the start-up benchmark: a bare Qt Quick program that shows one full-screen
 // Rectangle, presented the way the kiosk presents its window (the screen's area, maximised). It
 // prints when its first frame reached the display ("first-frame-ns N", the clock of
-// SondaCuadro::ahoraNs) and its peak resident memory, then quits.
-#include "frame/graphicsbackend.h"
+// SondaCuadro::ahoraNs) and its peak resident memory, then quits. It does nothing of its own to
+// choose a renderer: the runner sets the kiosk's choice in its environment (QT_QUICK_BACKEND).
 #include "memoria.h"
 #include "sondacuadro.h"
 
@@ -18,8 +18,6 @@ int main(int argc, char *argv[])
 {
     const qint64 entrada = SondaCuadro::ahoraNs();
     QGuiApplication application(argc, argv);
-    // The same renderer as the kiosk's on this machine.
-    GraphicsBackend::choose();
     const qint64 preparada = SondaCuadro::ahoraNs();
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/KioskFloor/Floor.qml")));
