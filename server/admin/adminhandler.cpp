@@ -30,16 +30,7 @@ qint64 ahora()
 
 HttpResponse respuesta(int status, const QByteArray &tipo, const QByteArray &cuerpo)
 {
-    HttpResponse r;
-    r.status = status;
-    r.contentType = tipo;
-    r.body = cuerpo;
-    r.headers = {{"Cache-Control", "no-store"},
-                 {"Content-Security-Policy", kPolitica},
-                 {"X-Content-Type-Options", "nosniff"},
-                 {"X-Frame-Options", "DENY"},
-                 {"Referrer-Policy", "same-origin"}};
-    return r;
+    return browserResponse(status, tipo, cuerpo, kPolitica);
 }
 
 HttpResponse html(int status, const QByteArray &cuerpo)
@@ -74,12 +65,7 @@ std::optional<HttpResponse> recurso(const QByteArray &path)
     const auto it = kRecursos.constFind(path);
     if (it == kRecursos.cend())
         return std::nullopt;
-    QFile file(it->first);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    HttpResponse r = respuesta(200, it->second, file.readAll());
-    r.headers[0].second = "max-age=3600";
-    return r;
+    return resourceResponse(it->first, it->second, kPolitica);
 }
 
 QDate fecha(const QString &texto)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
+
+#include <optional>
 
 /// One request as the HTTP layer hands it to the server's pages and its script.
 struct HttpRequest {
@@ -39,4 +42,36 @@ struct HttpResponse {
     bool ok = false;
     const quint32 v4 = address.toIPv4Address(&ok);
     return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
+/// An answer for a browser: kept by no cache, under this Content-Security-Policy, and with no
+/// type guessing, no framing and no address leaking beyond this server.
+[[nodiscard]] inline HttpResponse browserResponse(int status, const QByteArray &type,
+                                                  const QByteArray &body,
+                                                  const QByteArray &policy)
+{
+    HttpResponse r;
+    r.status = status;
+    r.contentType = type;
+    r.body = body;
+    r.headers = {{"Cache-Control", "no-store"},
+                 {"Content-Security-Policy", policy},
+                 {"X-Content-Type-Options", "nosniff"},
+                 {"X-Frame-Options", "DENY"},
+                 {"Referrer-Policy", "same-origin"}};
+    return r;
+}
+
+/// A file of the program's own resources for a browser, which may keep it for an hour (a page's
+/// style sheet, script or font); nothing when the resource is missing.
+[[nodiscard]] inline std::optional<HttpResponse> resourceResponse(const QString &resource,
+                                                                  const QByteArray &type,
+                                                                  const QByteArray &policy)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    HttpResponse r = browserResponse(200, type, file.readAll(), policy);
+    r.headers[0].second = "max-age=3600";
+    return r;
 }

@@ -22,16 +22,7 @@ const QByteArray kCookie = "sesion_cocina";
 
 HttpResponse respuesta(int status, const QByteArray &tipo, const QByteArray &cuerpo)
 {
-    HttpResponse r;
-    r.status = status;
-    r.contentType = tipo;
-    r.body = cuerpo;
-    r.headers = {{"Cache-Control", "no-store"},
-                 {"Content-Security-Policy", kPolitica},
-                 {"X-Content-Type-Options", "nosniff"},
-                 {"X-Frame-Options", "DENY"},
-                 {"Referrer-Policy", "same-origin"}};
-    return r;
+    return browserResponse(status, tipo, cuerpo, kPolitica);
 }
 
 HttpResponse json(int status, const Database::Json &cuerpo)
@@ -62,14 +53,14 @@ std::optional<HttpResponse> archivo(const QByteArray &path)
     const auto it = kArchivos.constFind(path);
     if (it == kArchivos.cend())
         return std::nullopt;
-    QFile file(it->first);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    HttpResponse r = respuesta(200, it->second, file.readAll());
-    // The pages are small and always fresh; their files may be kept for a while.
-    if (path.startsWith("/cocina/archivos/"))
-        r.headers[0].second = "max-age=3600";
-    return r;
+    // The pages are small and always fresh; the files they load may be kept for a while.
+    if (!path.startsWith("/cocina/archivos/")) {
+        QFile file(it->first);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return respuesta(200, it->second, file.readAll());
+    }
+    return resourceResponse(it->first, it->second, kPolitica);
 }
 
 qint64 numeroPedido(const Formulario &form)
