@@ -16,24 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "rawhttp.h"
+
 namespace {
 
 const QByteArray kPin = "4321";
 
-struct Answer {
-    int status = 0;
-    QByteArray head;
-    QByteArray body;
-
-    [[nodiscard]] QByteArray header(const QByteArray &name) const
-    {
-        for (const QByteArray &line : head.split('\n'))
-            if (line.toLower().startsWith(name.toLower() + ':'))
-                return line.mid(name.size() + 1).trimmed();
-        return {};
-    }
-    [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-};
+using RawHttp::Answer;
 
 /// One event of a stream.
 struct Evento {
@@ -149,29 +138,15 @@ void TestKitchen::initTestCase()
 Answer TestKitchen::send(const QByteArray &method, const QByteArray &path, const QByteArray &body,
                          const QList<QPair<QByteArray, QByteArray>> &headers)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                         QByteArray::number(m_server.port()) +
-                         "\r\nConnection: close\r\nContent-Length: " +
-                         QByteArray::number(body.size()) + "\r\n";
-    for (const auto &h : headers)
-        request += h.first + ": " + h.second + "\r\n";
-    socket.write(request + "\r\n" + body);
-    QByteArray all;
-    QTest::qWaitFor(
-        [&] {
-            all += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        20000);
-    all += socket.readAll();
-    Answer a;
-    const qsizetype fin = all.indexOf("\r\n\r\n");
-    a.head = all.left(fin);
-    a.body = all.mid(fin + 4);
-    a.status = a.head.mid(9, 3).toInt();
-    return a;
+    QByteArray lines;
+    QByteArray type = "application/x-www-form-urlencoded";
+    for (const auto &h : headers) {
+        if (h.first == "Content-Type")
+            type = h.second;
+        else
+            lines += h.first + ": " + h.second + "\r\n";
+    }
+    return RawHttp::request(m_server.port(), method, path, lines, body, 20000, type);
 }
 
 qint64 TestKitchen::pedidoNuevo()
@@ -180,7 +155,7 @@ qint64 TestKitchen::pedidoNuevo()
     const QByteArray texto = R"({"db_host":"X","action":"guarda_comanda","detalles":"LIMONADA|)" +
                              QByteArray::number(++m_pedidos) + R"(|32.0||\u00C7"})";
     const Answer a = send("POST", "/quintorapi.php", texto, {{"Content-Type", "application/json"}});
-    return a.json()[QStringLiteral("pedido")].toString().toLongLong();
+    return QJsonDocument::fromJson(a.body)[QStringLiteral("pedido")].toString().toLongLong();
 }
 
 QPair<QByteArray, QByteArray> TestKitchen::entra(const QByteArray &pin, int *status)
@@ -192,7 +167,7 @@ QPair<QByteArray, QByteArray> TestKitchen::entra(const QByteArray &pin, int *sta
     if (a.status != 200)
         return {};
     const QByteArray cookie = a.header("Set-Cookie").split(';').first();
-    return {cookie, a.json()[QStringLiteral("csrf")].toString().toLatin1()};
+    return {cookie, QJsonDocument::fromJson(a.body)[QStringLiteral("csrf")].toString().toLatin1()};
 }
 
 void TestKitchen::stateChanges_data()
