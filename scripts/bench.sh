@@ -41,6 +41,10 @@ run bench_guardacomanda bench/server/bench_guardacomanda
 # A kiosk's normal order beside hostile clients (idle crowds, trickling requests, junk, deep
 # nesting, the largest valid orders, slow readers of the kitchen page).
 run bench_hostile       bench/server/bench_hostile
+# 20 kitchen screens (14 displays, 6 boards) on live events while orders come at 5 a second, each
+# marked ready and handed over: time to every screen, events lost, the server's memory (120 s;
+# --seconds 1200 for the memory's slope).
+run bench_kitchen       bench/server/bench_kitchen
 # Start-up to the attract view beside a bare Qt Quick floor: the sample menu (with its cold first
 # start), then the generated large menu (made once: 5,000 dishes, 300 families, 2,000 sauces and
 # extras, a photo for each dish and family).
