@@ -1,7 +1,6 @@
 #include "soak.h"
 
 #include "kioskdriver.h"
-#include "platform/formato.h"
 #include "startup/carouselpage.h"
 
 #include <QElapsedTimer>
@@ -10,14 +9,63 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace {
+
+/// A price of the catalogue: the text the stored order carries for it, and its amount in cents
+/// for the totals.
+struct Precio {
+    QString texto;
+    qint64 centavos = 0;
+};
+
+/// Every price of the sample menu, written out as the order text carries it (the shortest
+/// round-trip form, with at least one decimal), so that the expected texts do not come from the
+/// kiosk's own formatting. A price missing here fails the soak rather than being guessed.
+std::optional<Precio> precioDe(double price)
+{
+    static const struct {
+        double valor;
+        const char *texto;
+        qint64 centavos;
+    } kPrecios[] = {
+        {8.0, "8.0", 800},       {10.0, "10.0", 1000},    {12.0, "12.0", 1200},
+        {15.0, "15.0", 1500},    {20.0, "20.0", 2000},    {25.0, "25.0", 2500},
+        {28.0, "28.0", 2800},    {30.0, "30.0", 3000},    {32.0, "32.0", 3200},
+        {34.0, "34.0", 3400},    {35.0, "35.0", 3500},    {38.0, "38.0", 3800},
+        {42.0, "42.0", 4200},    {44.0, "44.0", 4400},    {45.0, "45.0", 4500},
+        {46.0, "46.0", 4600},    {48.0, "48.0", 4800},    {50.0, "50.0", 5000},
+        {52.5, "52.5", 5250},    {55.0, "55.0", 5500},    {58.0, "58.0", 5800},
+        {62.0, "62.0", 6200},    {64.0, "64.0", 6400},    {65.0, "65.0", 6500},
+        {68.0, "68.0", 6800},    {69.0, "69.0", 6900},    {72.0, "72.0", 7200},
+        {75.0, "75.0", 7500},    {78.0, "78.0", 7800},    {79.0, "79.0", 7900},
+        {82.0, "82.0", 8200},    {85.0, "85.0", 8500},    {89.0, "89.0", 8900},
+        {92.0, "92.0", 9200},    {95.0, "95.0", 9500},    {110.0, "110.0", 11000},
+        {115.0, "115.0", 11500},
+    };
+    for (const auto &p : kPrecios)
+        if (p.valor == price)
+            return Precio{QString::fromLatin1(p.texto), p.centavos};
+    return std::nullopt;
+}
+
+/// An amount in cents as the kiosk shows totals: thousands grouped by commas, two decimals
+/// ("1,234.50"). Written from whole cents so it does not share the kiosk's rounding.
+QString pesos(qint64 centavos)
+{
+    QString entero = QString::number(centavos / 100);
+    for (qsizetype at = entero.size() - 3; at > 0; at -= 3)
+        entero.insert(at, QLatin1Char(','));
+    return entero + QLatin1Char('.') +
+           QString::number(centavos % 100).rightJustified(2, QLatin1Char('0'));
+}
 
 /// One extra of a composed line, as the final form writes it.
 struct ExtraModelo {
     QString code;
     qint64 qty = 0;
-    double price = 0.0;
+    Precio price;
     QList<qint64> sauces; ///< one per unit of "Salsa Extra"
 };
 
@@ -25,7 +73,7 @@ struct ExtraModelo {
 struct LineaModelo {
     QString code;
     qint64 qty = 1;
-    double price = 0.0;
+    Precio price;
     QList<qint64> sauces; ///< one id per portion, in the order chosen
     QList<ExtraModelo> extras;
     bool personalizado = false;
@@ -44,24 +92,25 @@ QString finalForm(const QList<LineaModelo> &lines)
             for (qint64 s : e.sauces)
                 es += QString::number(s) + QLatin1Char(',');
             extras += e.code + QLatin1Char('-') + QString::number(e.qty) + QLatin1Char('-') +
-                      Formato::precio(e.price) + QLatin1Char('-') + es + QLatin1Char(';');
+                      e.price.texto + QLatin1Char('-') + es + QLatin1Char(';');
         }
         out += l.code + QLatin1Char('|') + QString::number(l.qty) + QLatin1Char('|') +
-               Formato::precio(l.price) + QLatin1Char('|') + sauces + QLatin1Char('|') + extras +
+               l.price.texto + QLatin1Char('|') + sauces + QLatin1Char('|') + extras +
                QChar(0x00C7);
     }
     return out;
 }
 
-double totalOf(const QList<LineaModelo> &lines)
+/// The order's total as the kiosk shows it.
+QString totalOf(const QList<LineaModelo> &lines)
 {
-    double total = 0.0;
+    qint64 centavos = 0;
     for (const LineaModelo &l : lines) {
-        total += double(l.qty) * l.price;
+        centavos += l.qty * l.price.centavos;
         for (const ExtraModelo &e : l.extras)
-            total += double(e.qty) * e.price;
+            centavos += e.qty * e.price.centavos;
     }
-    return total;
+    return pesos(centavos);
 }
 
 /// The runtime fields of the shared catalogue records, as text, to compare with their loaded state.
@@ -89,7 +138,7 @@ struct Menu {
         QString family; ///< the family card's name
         QString name;   ///< the dish card's name
         QString code;
-        double price = 0.0;
+        Precio price;
         qint64 clave = 0;
         qint64 sauces = 0;
         QList<std::shared_ptr<::extras>> ofrecidos; ///< extras offered, in catalogue order
@@ -97,6 +146,7 @@ struct Menu {
     QList<Dish> plain;  ///< neither sauces nor extras
     QList<Dish> sauced; ///< sauces, with or without extras
     QList<std::shared_ptr<salsas>> sauces;
+    QStringList unpriced; ///< dishes and extras whose price has no text in the soak's table
 };
 
 Menu menuOf(const CarouselPage &c)
@@ -111,13 +161,21 @@ Menu menuOf(const CarouselPage &c)
                 d.family = f->nombre_familia.value_or(QString()).trimmed();
         d.name = a->nombre_articulo.value_or(QString()).trimmed();
         d.code = a->articulo.value_or(QString()).trimmed();
-        d.price = a->precio;
+        if (const auto p = precioDe(a->precio))
+            d.price = *p;
+        else
+            m.unpriced.append(QStringLiteral("%1 (%2)").arg(d.code).arg(a->precio));
         d.clave = a->clave_articulo.value_or(0);
         d.sauces = a->numero_salsas.value_or(0);
         if (a->lleva_extras.value_or(0) == 1)
             for (const auto &e : c.extrasLista())
-                if (e->articulo_platillo.value_or(-1) == d.clave)
+                if (e->articulo_platillo.value_or(-1) == d.clave) {
                     d.ofrecidos.append(e);
+                    if (!precioDe(e->precio))
+                        m.unpriced.append(QStringLiteral("%1 (%2)")
+                                              .arg(e->articulo.value_or(QString()).trimmed())
+                                              .arg(e->precio));
+                }
         if (d.sauces == 0 && d.ofrecidos.isEmpty())
             m.plain.append(d);
         else if (d.sauces > 0)
@@ -253,7 +311,7 @@ public:
             ExtraModelo extra;
             extra.code = offered->articulo.value_or(QString()).trimmed();
             extra.qty = qty;
-            extra.price = offered->precio;
+            extra.price = precioDe(offered->precio).value_or(Precio{});
             if (offered->es_salsa.value_or(0) == 1) {
                 for (qint64 k = 0; k < qty; ++k) {
                     // Each unit's picker starts on the first sauce; some are set to another one
@@ -312,8 +370,8 @@ public:
         default:
             break;
         }
-        return expect(m_kiosk.waitFor(QStringLiteral("Total: $") + Formato::moneda(totalOf(order))),
-                      QStringLiteral("total %1 not shown").arg(Formato::moneda(totalOf(order))));
+        return expect(m_kiosk.waitFor(QStringLiteral("Total: $") + totalOf(order)),
+                      QStringLiteral("total %1 not shown").arg(totalOf(order)));
     }
 
     /// One whole order; returns the number shown, or -1.
@@ -332,7 +390,7 @@ public:
         if (!lineButtons(order))
             return -1;
         expectedText = finalForm(order);
-        const QString total = Formato::moneda(totalOf(order));
+        const QString total = totalOf(order);
         if (!act(QStringLiteral("Enviar pedido"), QAccessible::Button) ||
             !expect(m_kiosk.waitFor(QStringLiteral("Pedido enviado"), 20000), "not confirmed") ||
             !expect(m_kiosk.waitFor(QStringLiteral("El total a pagar es de $%1 pesos").arg(total)),
@@ -428,6 +486,11 @@ SoakResult runSoak(const SoakOptions &options)
     const CarouselPage &attract = *kiosk.attract();
     const Menu menu = menuOf(attract);
     const QString loaded = catalogueState(attract);
+    if (!menu.unpriced.isEmpty()) {
+        result.failure = QStringLiteral("prices without a written-out text: ") +
+                         menu.unpriced.join(QStringLiteral(", "));
+        return result;
+    }
     if (menu.plain.isEmpty() || menu.sauced.isEmpty()) {
         result.failure = QStringLiteral("the menu has no plain or no sauced dishes");
         return result;
