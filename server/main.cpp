@@ -7,9 +7,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +31,56 @@ QString urlHost(const QHostAddress &address)
     return address.protocol() == QAbstractSocket::IPv6Protocol
                ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
                : address.toString();
+}
+
+// SIGTERM (a service manager, the tests) and SIGINT (Ctrl+C) end the server through its event
+// loop, so the listeners close and the database is closed in order (its write-ahead log folded
+// in) instead of the process vanishing mid-write. The handler only counts the signal on an
+// eventfd; the loop reads it and quits.
+int g_stopFd = -1;
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal)
+{
+    const int saved = errno;
+    g_stopSignal = signal;
+    const eventfd_t one = 1;
+    (void)!::write(g_stopFd, &one, sizeof one);
+    errno = saved;
+}
+
+/// Arms SIGTERM and SIGINT; false with a reason when they cannot be. A second signal of the same
+/// kind gets the default action, so a server stuck on its way out can still be ended.
+bool armStopSignals(QCoreApplication &app, QString &error)
+{
+    g_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (g_stopFd < 0) {
+        error = QStringLiteral("cannot create the stop signal's eventfd: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    auto *notifier = new QSocketNotifier(g_stopFd, QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        eventfd_t count = 0;
+        (void)::eventfd_read(g_stopFd, &count);
+        notifier->setEnabled(false);
+        qCInfo(lcServer).noquote() << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM")
+                                   << "received: stopping";
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        if (::sigaction(signal, &action, nullptr) != 0) {
+            error = QStringLiteral("cannot handle signal %1: %2")
+                        .arg(signal)
+                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -90,15 +147,27 @@ int main(int argc, char *argv[])
     }
     options.dataDir = parser.value(data);
 
-    RestaurantServer server;
+    // Armed before the start, so a stop asked for while the sample photos are drawn waits for
+    // the loop and still ends cleanly.
     QString error;
-    if (!server.start(options, error)) {
+    if (!armStopSignals(app, error)) {
         qCCritical(lcServer).noquote() << error;
         return 2;
     }
-    qCInfo(lcServer).noquote()
-        << "listening on"
-        << QStringLiteral("http://%1:%2/").arg(urlHost(options.listen)).arg(server.port())
-        << "- kitchen page at /, kiosk script at /quintorapi.php";
-    return QCoreApplication::exec();
+    int status = 0;
+    {
+        RestaurantServer server;
+        if (!server.start(options, error)) {
+            qCCritical(lcServer).noquote() << error;
+            return 2;
+        }
+        qCInfo(lcServer).noquote()
+            << "listening on"
+            << QStringLiteral("http://%1:%2/").arg(urlHost(options.listen)).arg(server.port())
+            << "- kitchen page at /, kiosk script at /quintorapi.php";
+        status = QCoreApplication::exec();
+        // Leaving this scope closes the listeners and open connections, then the database.
+    }
+    qCInfo(lcServer).noquote() << "stopped";
+    return status;
 }

@@ -1,8 +1,11 @@
 // The in-process driver itself: the whole kiosk boots against the real server, and one plain dish
 // ordered through the real screens comes back with the server's number. The server is stopped
-// with a check: a server that ended on its own before is reported.
+// with a check: it must end cleanly when asked, and a server that ended on its own before is
+// reported.
 #include "kioskdriver.h"
+#include "rawhttp.h"
 
+#include <QFile>
 #include <QQuickItem>
 
 #include <csignal>
@@ -13,6 +16,8 @@ class TestKioskDriver : public QObject {
     Q_OBJECT
 private slots:
     void ordersOnePlainDish();
+    void endsCleanlyWhenAsked_data();
+    void endsCleanlyWhenAsked();
     void serverEndedOnItsOwnIsReported_data();
     void serverEndedOnItsOwnIsReported();
 };
@@ -46,11 +51,41 @@ void TestKioskDriver::ordersOnePlainDish()
     QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
 }
 
+void TestKioskDriver::endsCleanlyWhenAsked_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+void TestKioskDriver::endsCleanlyWhenAsked()
+{
+    QFETCH(int, signal);
+    ServerProcess server;
+    QVERIFY(server.start());
+    const QByteArray order =
+        R"({"db_host":"SAMPLEDB","action":"guarda_comanda","detalles":"AGUA_HORCHATA|2|30.0||Ç"})";
+    const RawHttp::Answer stored = RawHttp::request(server.port(), "POST", "/quintorapi.php", {},
+                                                    order, 20000, "application/json");
+    QCOMPARE(stored.status, 200);
+    QCOMPARE(stored.body, QByteArray(R"({"pedido":"1"})"));
+    QVERIFY2(server.stop(signal), qPrintable(server.log().right(2000)));
+    // The database was closed: its write-ahead log folded in and removed, the order kept.
+    QVERIFY(QFile::exists(server.databaseFile()));
+    QVERIFY(!QFile::exists(server.databaseFile() + QStringLiteral("-wal")));
+    const auto orders = server.storedOrders();
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.first().pedido, qint64(1));
+    QCOMPARE(orders.first().detalles, QStringLiteral("AGUA_HORCHATA|2|30.0||Ç"));
+}
+
 void TestKioskDriver::serverEndedOnItsOwnIsReported_data()
 {
     QTest::addColumn<int>("signal");
     // Signals that leave no core file behind; a crash or a sanitizer's abort ends it the same way.
-    QTest::newRow("interrupted") << SIGINT;
+    // Even a clean exit counts when nobody had asked for it.
+    QTest::newRow("interrupted, ends cleanly") << SIGINT;
+    QTest::newRow("hung up") << SIGHUP;
     QTest::newRow("killed from outside") << SIGKILL;
 }
 

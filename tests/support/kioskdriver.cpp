@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <csignal>
+
+#include <signal.h>
 #ifdef KIOSK_DRIVER_SQL
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -409,7 +411,7 @@ void ServerProcess::kill()
     (void)log();
 }
 
-bool ServerProcess::stop()
+bool ServerProcess::stop(int signal)
 {
     if (!m_started)
         return true;
@@ -418,18 +420,17 @@ bool ServerProcess::stop()
         (void)log();
         return m_killed; // otherwise it ended before anyone asked it to
     }
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
+    ::kill(pid_t(m_process.processId()), signal);
+    if (!m_process.waitForFinished(30000)) {
         m_process.kill();
         m_process.waitForFinished(10000);
         (void)log();
         return false;
     }
     (void)log();
-    // On Unix QProcess gives a process ended by a signal as a crash with the signal's number.
-    if (m_process.exitStatus() == QProcess::CrashExit)
-        return m_process.exitCode() == SIGTERM;
-    return m_process.exitCode() == 0;
+    // The server handles the request and exits with 0; one ended by the signal itself shows here
+    // as a crash with the signal's number.
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
 QString ServerProcess::hostValue() const

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -168,12 +169,13 @@ public:
     /// Kills the process at once (no clean shutdown), as a crash or a power cut would. Its end is
     /// then expected: `stop` does not count it against the server.
     void kill();
-    /// Stops the process: asks it to end (SIGTERM) and waits for it. True when it was running and
-    /// ended by that request or exited with status 0, or was never started, or was ended by
-    /// `kill`. False when it had ended on its own before (a crash, a sanitizer's abort), ended
-    /// another way (another signal, another exit status, as a leak report gives) or did not end;
-    /// `log` tells more. The destructor stops it too, and warns when this would be false.
-    bool stop();
+    /// Stops the process: asks it to end with `signal` (SIGTERM, or SIGINT as Ctrl+C gives) and
+    /// waits for it. True when it was running and exited with status 0, or was never started, or
+    /// was ended by `kill`. False when it had ended on its own before (a crash, a sanitizer's
+    /// abort), ended another way (by the signal itself, another exit status, as a leak report
+    /// gives) or had to be killed; `log` tells more. The destructor stops it too, and warns when
+    /// this would be false.
+    bool stop(int signal = SIGTERM);
     /// Starts it again on the same port and data folder.
     bool restart(int timeoutMs = 60000) { return start(m_port, timeoutMs); }
     [[nodiscard]] bool running() const { return m_process.state() == QProcess::Running; }
