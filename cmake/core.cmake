@@ -4,6 +4,7 @@
 set(KIOSK_CORE_SOURCES
   # application frame
   src/frame/applocalizations.cpp src/frame/applocalizations.h src/frame/apptheme.h
+  src/frame/componenthost.cpp src/frame/componenthost.h
   src/frame/fonts.cpp src/frame/fonts.h
   src/frame/graphicsbackend.cpp src/frame/graphicsbackend.h
   src/frame/kioskservices.cpp src/frame/kioskservices.h
