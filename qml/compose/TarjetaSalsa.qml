@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: a Loader below makes one of this file's Components,
-// and Qt 6.4's Loader creates it in a context of its own, which a bound Component refuses
-// ("Cannot instantiate bound component outside its creation context"). Add it with Qt 6.5.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.impl
 import Kiosk
@@ -74,7 +72,7 @@ Item {
         color: root.seleccionada ? AppTheme.primaryDark : "white"
         border.color: "#1F000000"
         // The check is made only on the chosen cards.
-        Loader {
+        ComponentHost {
             anchors.centerIn: parent
             active: root.seleccionada
             sourceComponent: IconImage {
