@@ -73,7 +73,7 @@ set(KIOSK_QML_FILES
   qml/dialogs/StandardDialog.qml
   qml/order/BotonIcono.qml qml/order/BotonTexto.qml qml/order/HomePage.qml
   qml/order/LineaPedido.qml qml/order/PaginaFamilias.qml qml/order/PanelPedido.qml
-  qml/order/TarjetaFoto.qml
+  qml/order/PieListaPedido.qml qml/order/TarjetaFoto.qml
   qml/pages/CarouselPage.qml qml/pages/ContinuarPage.qml qml/pages/ExtrasPage.qml
   qml/pages/PlatilloPage.qml qml/pages/SalsaPage.qml qml/pages/TerminarPage.qml
   qml/startup/BandaToque.qml qml/startup/CarruselAnuncios.qml qml/startup/IndicadorCarga.qml

@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: a Loader below makes one of this file's Components,
-// and Qt 6.4's Loader creates it in a context of its own, which a bound Component refuses
-// ("Cannot instantiate bound component outside its creation context"). Add it with Qt 6.5.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
@@ -66,15 +64,18 @@ Rectangle {
         anchors.bottomMargin: 8
         width: parent.width
 
-        Loader {
+        ComponentHost {
             anchors.fill: parent
             active: root.home.hayArticuloActual
             sourceComponent: lineaActual
         }
-        Loader {
+        ComponentHost {
+            id: anfitrionLista
             anchors.fill: parent
             active: !root.home.hayArticuloActual && root.home.numeroLineas > 0
             sourceComponent: listaPedido
+            // The list is let go of here and deleted a moment later: its place goes now.
+            onItemChanged: if (!anfitrionLista.item) root.home.soltarScroll()
         }
     }
 
@@ -131,6 +132,7 @@ Rectangle {
     Component {
         id: listaPedido
         Item {
+            id: contenidoLista
             ListView {
                 id: lista
                 objectName: "listaPedido"
@@ -141,7 +143,10 @@ Rectangle {
                 model: root.home.lineas
                 boundsBehavior: Flickable.StopAtBounds
                 cacheBuffer: 400
-                footer: Item { width: 1; height: 50 }
+                // From a file of its own: Qt 6.4's list view makes its footer in a context of
+                // its own, which a component of this (bound) file refuses.
+                footer: Qt.createComponent("PieListaPedido.qml", Component.PreferSynchronous,
+                                           lista)
                 delegate: LineaPedido {
                     width: lista.width - 18
                     home: root.home
@@ -156,6 +161,9 @@ Rectangle {
                 }
 
                 function informar() {
+                    // Let go of by its host (see above), the list reports no more.
+                    if (!contenidoLista.parent)
+                        return;
                     const fin = lista.originY + lista.contentHeight - lista.height;
                     root.home.reportarScroll(lista.originY, Math.max(lista.originY, fin),
                                              lista.contentY);
@@ -165,7 +173,6 @@ Rectangle {
                 onHeightChanged: lista.informar()
                 onOriginYChanged: lista.informar()
                 Component.onCompleted: lista.informar()
-                Component.onDestruction: root.home.soltarScroll()
 
                 NumberAnimation {
                     id: alFinal
@@ -178,7 +185,7 @@ Rectangle {
             }
 
             // "Ver más": the list goes on below; a tap scrolls to its end.
-            Loader {
+            ComponentHost {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 8

@@ -134,6 +134,21 @@ Item {
             compare(stack.depth, 1)
         }
 
+        // Below its last line the order list keeps room, so that "Ver más" never covers it.
+        function test_espacioBajoLaLista() {
+            prueba.abrirPedido()
+            prueba.elegirPizza()
+            prueba.quieto()
+            const lista = findChild(stack.currentItem, "listaPedido")
+            verify(lista !== null)
+            tryVerify(() => lista.itemAtIndex(0) !== null, 5000, "la lista no tiene líneas")
+            const pie = lista.footerItem
+            verify(pie !== null, "la lista no tiene pie")
+            compare(pie.height, 50)
+            const linea = lista.itemAtIndex(0)
+            compare(pie.y, linea.y + linea.height)
+        }
+
         function test_botonesDeLinea() {
             prueba.abrirPedido()
             prueba.elegirPizza()
