@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: a Loader below makes one of this file's Components,
-// and Qt 6.4's Loader creates it in a context of its own, which a bound Component refuses
-// ("Cannot instantiate bound component outside its creation context"). Add it with Qt 6.5.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
@@ -154,19 +152,19 @@ Page {
         PaginaFamilias {
             home: controller
         }
-        Loader {
+        ComponentHost {
             active: controller.tabActual === 1
             sourceComponent: platillo
         }
-        Loader {
+        ComponentHost {
             active: controller.tabActual === 2
             sourceComponent: salsa
         }
-        Loader {
+        ComponentHost {
             active: controller.tabActual === 3
             sourceComponent: extras
         }
-        Loader {
+        ComponentHost {
             active: controller.tabActual === 4
             sourceComponent: continuar
         }
