@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: a Loader below makes one of this file's Components,
-// and Qt 6.4's Loader creates it in a context of its own, which a bound Component refuses
-// ("Cannot instantiate bound component outside its creation context"). Add it with Qt 6.5.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
@@ -62,7 +60,7 @@ Column {
         }
     }
 
-    Loader {
+    ComponentHost {
         active: root.desplegado
         visible: root.desplegado
         width: root.width
@@ -122,7 +120,7 @@ Column {
     }
 
     // Only the buttons the line offers exist, so assistive technology never finds a hidden one.
-    Loader {
+    ComponentHost {
         anchors.horizontalCenter: parent.horizontalCenter
         sourceComponent: root.personalizado ? botonEliminar : botonesCantidad
     }
