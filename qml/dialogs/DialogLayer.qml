@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: a Loader below makes one of this file's Components,
-// and Qt 6.4's Loader creates it in a context of its own, which a bound Component refuses
-// ("Cannot instantiate bound component outside its creation context"). Add it with Qt 6.5.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -30,7 +28,7 @@ Item {
 
     Repeater {
         model: root.mensajes
-        delegate: Loader {
+        delegate: ComponentHost {
             id: entry
 
             required property int index
