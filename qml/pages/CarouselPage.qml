@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: a Loader below makes one of this file's Components,
-// and Qt 6.4's Loader creates it in a context of its own, which a bound Component refuses
-// ("Cannot instantiate bound component outside its creation context"). Add it with Qt 6.5.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -94,7 +92,7 @@ Item {
                 width: parent.width
                 height: root.height * 0.05
             }
-            Loader {
+            ComponentHost {
                 width: parent.width
                 height: root.height * 0.82
                 active: atraccion.visible
