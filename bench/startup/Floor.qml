@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The floor of the start-up benchmark: the least a Qt Quick program can show, one Rectangle over
