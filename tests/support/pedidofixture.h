@@ -2,6 +2,7 @@
 
 // A small catalogue and a kiosk wired to a scripted server, shared by the order tests.
 #include "catalog/catalogolistas.h"
+#include "datos.h"
 #include "frame/kioskservices.h"
 #include "scriptedserver.h"
 
@@ -13,7 +14,7 @@
 
 namespace Fixture {
 
-// The server's answers to the catalogue queries.
+// The server's answers to the catalogue queries, in tests/data/pedido/.
 /// Families "Pizzas" (code "PZ ", with trailing blanks) and "Postres" (no dishes); dishes:
 ///  12 PZ12 "Pizza chica" 45.5, no sauces, no extras     (plain)
 ///  7  TC07 "Tacos" 85, 3 sauces, extras                 (personalizado; extras 40 and 41)
@@ -22,56 +23,39 @@ namespace Fixture {
 ///  10 AB10 "Agua" 10, numero_salsas and lleva_extras absent
 /// Each dish names its photo after itself ("pizza.png", "tacos.png", "alitas.png", "papas.png",
 /// "agua.png"); none is in the photo folder unless a test puts it there. Tax rate 0.16.
-inline const char *const kArticulos = R"({
-  "familias": [
-    {"familia": "PZ ", "nombre_familia": " Pizzas ", "archivo_imagen": null},
-    {"familia": "PO", "nombre_familia": "Postres", "archivo_imagen": null}
-  ],
-  "articulos": [
-    {"articulo": "PZ12  ", "nombre_articulo": " Pizza chica ", "familia": "PZ", "precio": 45.5,
-     "clave_articulo": 12, "numero_salsas": 0, "lleva_extras": 0, "archivo_imagen": "pizza.png"},
-    {"articulo": "TC07", "nombre_articulo": "Tacos", "familia": "PZ  ", "precio": 85,
-     "clave_articulo": 7, "numero_salsas": 3, "lleva_extras": 1, "archivo_imagen": "tacos.png"},
-    {"articulo": "AL08", "nombre_articulo": "Alitas", "familia": "PZ", "precio": "99.99",
-     "clave_articulo": 8, "numero_salsas": 1, "lleva_extras": 0, "archivo_imagen": "alitas.png"},
-    {"articulo": "PA09", "nombre_articulo": "Papas", "familia": "PZ", "precio": 30,
-     "clave_articulo": 9, "numero_salsas": 0, "lleva_extras": 1, "archivo_imagen": "papas.png"},
-    {"articulo": "AB10", "nombre_articulo": "Agua", "familia": "PZ", "precio": 10,
-     "clave_articulo": 10, "archivo_imagen": "agua.png"}
-  ],
-  "tasa_IVA": 0.16
-})";
-inline const char *const kExtras = R"({"extras": [
-  {"articulo_platillo": 7, "platillo_extra": 40, "limite": 2, "es_salsa": 1, "precio": 10,
-   "articulo": "SX40", "nombre_articulo": "Salsa Extra"},
-  {"articulo_platillo": 7, "platillo_extra": 41, "limite": 3, "es_salsa": 0, "precio": 15,
-   "articulo": "QS41", "nombre_articulo": "Queso"},
-  {"articulo_platillo": 9, "platillo_extra": 42, "limite": 3, "es_salsa": 0, "precio": 5,
-   "articulo": "CH42", "nombre_articulo": "Chile"}
-]})";
+inline QByteArray articulosRespuesta()
+{
+    return datoDePrueba(QStringLiteral("pedido/articulos.json"));
+}
+/// Extras 40 "Salsa Extra" and 41 "Queso" of the tacos, 42 "Chile" of the fries.
+inline QByteArray extrasRespuesta()
+{
+    return datoDePrueba(QStringLiteral("pedido/extras.json"));
+}
 /// Sauces 3 "Chipotle" and 5 "Habanero".
-inline const char *const kSalsas = R"({"salsas": [
-  {"salsa": 3, "picor": 1, "nombre_salsa": "Chipotle", "clave": "CH"},
-  {"salsa": 5, "picor": 2, "nombre_salsa": "Habanero", "clave": "HB"}
-]})";
+inline QByteArray salsasRespuesta()
+{
+    return datoDePrueba(QStringLiteral("pedido/salsas.json"));
+}
 /// Four heat levels.
-inline const char *const kPicores = R"({"picores": [
-  {"picor": 1, "color_hex": "#00FF00", "nombre_picor": "Suave"},
-  {"picor": 2, "color_hex": "#FFFF00", "nombre_picor": "Medio"},
-  {"picor": 3, "color_hex": "#FF8000", "nombre_picor": "Picante"},
-  {"picor": 4, "color_hex": "#FF0000", "nombre_picor": "Muy picante"}
-]})";
+inline QByteArray picoresRespuesta()
+{
+    return datoDePrueba(QStringLiteral("pedido/picores.json"));
+}
 
 /// The lists the attract screen would hand over after loading those answers.
 inline CatalogoListas catalogo()
 {
-    const Json respuesta = Json::parse(kArticulos);
+    const Json respuesta = Json::parse(articulosRespuesta().toStdString());
     CatalogoListas c;
     c.familiasLista = Catalogo::fromJsonArray<familias>(respuesta["familias"], "familias");
     c.articulosLista = Catalogo::fromJsonArray<articulos>(respuesta["articulos"], "articulos");
-    c.extrasLista = Catalogo::fromJsonArray<extras>(Json::parse(kExtras)["extras"], "extras");
-    c.salsasLista = Catalogo::fromJsonArray<salsas>(Json::parse(kSalsas)["salsas"], "salsas");
-    c.picoresLista = Catalogo::fromJsonArray<picores>(Json::parse(kPicores)["picores"], "picores");
+    c.extrasLista = Catalogo::fromJsonArray<extras>(
+        Json::parse(extrasRespuesta().toStdString())["extras"], "extras");
+    c.salsasLista = Catalogo::fromJsonArray<salsas>(
+        Json::parse(salsasRespuesta().toStdString())["salsas"], "salsas");
+    c.picoresLista = Catalogo::fromJsonArray<picores>(
+        Json::parse(picoresRespuesta().toStdString())["picores"], "picores");
     c.tasaIVA = 0.16;
     return c;
 }
@@ -92,10 +76,10 @@ struct Kiosko {
             config.write((server.hostValue() + QStringLiteral("|db.local")).toUtf8());
         config.close();
         server.on(QString(), ScriptedReply{});
-        server.on(QStringLiteral("consulta_articulos"), ScriptedReply{200, kArticulos});
-        server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, kExtras});
-        server.on(QStringLiteral("consulta_salsas"), ScriptedReply{200, kSalsas});
-        server.on(QStringLiteral("consulta_picores"), ScriptedReply{200, kPicores});
+        server.on(QStringLiteral("consulta_articulos"), ScriptedReply{200, articulosRespuesta()});
+        server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, extrasRespuesta()});
+        server.on(QStringLiteral("consulta_salsas"), ScriptedReply{200, salsasRespuesta()});
+        server.on(QStringLiteral("consulta_picores"), ScriptedReply{200, picoresRespuesta()});
         server.on(QStringLiteral("compara_imagenes_articulos"),
                   ScriptedReply{200, R"({"imagenes":[]})"});
         server.on(QStringLiteral("compara_imagenes_familias"),

@@ -3,6 +3,7 @@
 // A kiosk terminal for one test: a temporary drive root with its folders, a preferences file,
 // the services over them, and a scripted restaurant server with a small catalogue.
 
+#include "datos.h"
 #include "frame/kioskservices.h"
 #include "scriptedserver.h"
 
@@ -20,29 +21,19 @@ namespace Muestra {
 
 inline QByteArray articulos()
 {
-    return R"({"familias":[{"familia":"TAC","nombre_familia":"Tacos","archivo_imagen":"tacos.png"}],
-"articulos":[{"articulo":"T1","nombre_articulo":"Taco","familia":"TAC","archivo_imagen":" taco.jpg ",
-"ubicacion_URL":null,"precio":45,"clave_articulo":1,"numero_salsas":2,"lleva_extras":1},
-{"articulo":"T2","nombre_articulo":"Taco doble","familia":"TAC","archivo_imagen":"TACO.JPG",
-"ubicacion_URL":null,"precio":60,"clave_articulo":2,"numero_salsas":0,"lleva_extras":0},
-{"articulo":"B","nombre_articulo":"Burrito","familia":"TAC","archivo_imagen":"burrito.grande.png",
-"ubicacion_URL":null,"precio":"80.50","clave_articulo":3,"numero_salsas":1,"lleva_extras":0}],
-"tasa_IVA":0.16})";
+    return datoDePrueba(QStringLiteral("terminal/articulos.json"));
 }
 inline QByteArray extras()
 {
-    return R"({"extras":[{"articulo_platillo":1,"platillo_extra":9,"limite":2,"es_salsa":0,"precio":10,
-"articulo":"QX","nombre_articulo":"Queso extra"}]})";
+    return datoDePrueba(QStringLiteral("terminal/extras.json"));
 }
 inline QByteArray salsas()
 {
-    return R"({"salsas":[{"salsa":1,"picor":1,"nombre_salsa":"Verde","clave":"V"},
-{"salsa":2,"picor":2,"nombre_salsa":"Roja","clave":"R"}]})";
+    return datoDePrueba(QStringLiteral("terminal/salsas.json"));
 }
 inline QByteArray picores()
 {
-    return R"({"picores":[{"picor":1,"color_hex":"#3FA34D","nombre_picor":"Suave"},
-{"picor":2,"color_hex":"#C51414","nombre_picor":"Picante"}]})";
+    return datoDePrueba(QStringLiteral("terminal/picores.json"));
 }
 
 /// Answers every start-up action with the sample catalogue and no photos to download.
@@ -71,10 +62,7 @@ inline void guardaMemoria(Preferencias &prefs)
     prefs.setString(QStringLiteral("familiasLista"), lista(articulos(), "familias"));
     prefs.setString(QStringLiteral("articulosLista"), lista(articulos(), "articulos"));
     prefs.setString(QStringLiteral("extrasLista"),
-                    lista(R"({"extras":[{"articulo_platillo":1,"platillo_extra":9,"limite":2,
-"es_salsa":0,"precio":10.0,"articulo":"QX","nombre_articulo":"Queso extra"},{"articulo_platillo":1,
-"platillo_extra":8,"limite":1,"es_salsa":1,"precio":5.0,"articulo":"SX","nombre_articulo":"Salsa Extra"}]})",
-                          "extras"));
+                    lista(datoDePrueba(QStringLiteral("terminal/extras_memoria.json")), "extras"));
     prefs.setString(QStringLiteral("salsasLista"), lista(salsas(), "salsas"));
     prefs.setString(QStringLiteral("picoresLista"), lista(picores(), "picores"));
     prefs.setDouble(QStringLiteral("tasa_IVA"), 0.16);
