@@ -1,5 +1,6 @@
 // Gives the whole-order Qt Quick Test a kiosk wired to a scripted server, a catalogue with a dish
 // that takes sauces and extras, and a way to find controls as assistive technology sees them.
+#include "accesible.h"
 #include "catalog/catalogolistas.h"
 #include "frame/kioskservices.h"
 #include "scriptedserver.h"
@@ -132,20 +133,9 @@ public:
         return nullptr;
     }
     /// Runs the accessible press action of `item`, as assistive technology would.
-    Q_INVOKABLE bool presionar(QQuickItem *item) const
-    {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
-        if (!iface || !iface->actionInterface())
-            return false;
-        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        return true;
-    }
+    Q_INVOKABLE bool presionar(QQuickItem *item) const { return Accesible::presiona(item); }
     /// The accessible role of `item`.
-    Q_INVOKABLE int rol(QQuickItem *item) const
-    {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
-        return iface ? static_cast<int>(iface->role()) : -1;
-    }
+    Q_INVOKABLE int rol(QQuickItem *item) const { return Accesible::rol(item); }
 
 private:
     QTemporaryDir m_dir;

@@ -1,5 +1,6 @@
 // Gives the order screen's Qt Quick Test a kiosk terminal wired to a scripted server that serves
 // the fixture catalogue, and a way to find and press controls as assistive technology does.
+#include "accesible.h"
 #include "pedidofixture.h"
 
 #include <QAccessible>
@@ -65,53 +66,31 @@ public:
     /// The visible item whose accessible name is `nombre` (null when there is none).
     Q_INVOKABLE QQuickItem *buscar(QQuickWindow *window, const QString &nombre) const
     {
-        QAccessibleInterface *iface =
-            buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
-        return iface ? qobject_cast<QQuickItem *>(iface->object()) : nullptr;
+        QQuickItem *found = nullptr;
+        Accesible::recorre(QAccessible::queryAccessibleInterface(window),
+                           [&](QAccessibleInterface *iface, QQuickItem *item) {
+                               if (iface->text(QAccessible::Name) != nombre)
+                                   return false;
+                               found = item;
+                               return true;
+                           });
+        return found;
     }
     /// The accessible role of that item (-1 when there is none).
     Q_INVOKABLE int rol(QQuickWindow *window, const QString &nombre) const
     {
-        QAccessibleInterface *iface =
-            buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
-        return iface ? static_cast<int>(iface->role()) : -1;
+        return Accesible::rol(buscar(window, nombre));
     }
     /// Runs the press action of that item, as assistive technology would.
     Q_INVOKABLE bool presionar(QQuickWindow *window, const QString &nombre) const
     {
-        QAccessibleInterface *iface =
-            buscarEn(QAccessible::queryAccessibleInterface(window), nombre);
-        if (!iface || !iface->actionInterface())
-            return false;
-        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        return true;
+        return Accesible::presiona(buscar(window, nombre));
     }
 
     /// Runs the press action of an item, as assistive technology would.
-    Q_INVOKABLE bool presionarItem(QQuickItem *item) const
-    {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
-        if (!iface || !iface->actionInterface())
-            return false;
-        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        return true;
-    }
+    Q_INVOKABLE bool presionarItem(QQuickItem *item) const { return Accesible::presiona(item); }
 
 private:
-    static QAccessibleInterface *buscarEn(QAccessibleInterface *iface, const QString &nombre)
-    {
-        if (!iface || iface->state().invisible)
-            return nullptr;
-        if (iface->text(QAccessible::Name) == nombre && iface->object() &&
-            qobject_cast<QQuickItem *>(iface->object()))
-            return iface;
-        for (int i = 0; i < iface->childCount(); ++i) {
-            if (QAccessibleInterface *found = buscarEn(iface->child(i), nombre))
-                return found;
-        }
-        return nullptr;
-    }
-
     Fixture::Kiosko m_kiosko;
 };
 

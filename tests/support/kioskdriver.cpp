@@ -1,5 +1,7 @@
 #include "kioskdriver.h"
 
+#include "accesible.h"
+
 #include "backend/databaseprovider.h"
 #include "backend/mensajesprovider.h"
 #include "startup/carouselpage.h"
@@ -28,24 +30,6 @@ QPointingDevice *touchScreen()
 {
     static QPointingDevice *device = QTest::createTouchDevice();
     return device;
-}
-
-/// Walks the accessible tree below `iface`, calling `visit` on every visible Qt Quick item.
-/// `visit` returns true to stop.
-bool walk(QAccessibleInterface *iface,
-          const std::function<bool(QAccessibleInterface *, QQuickItem *)> &visit)
-{
-    if (!iface || iface->state().invisible)
-        return false;
-    if (auto *item = qobject_cast<QQuickItem *>(iface->object())) {
-        if (visit(iface, item))
-            return true;
-    }
-    for (int i = 0; i < iface->childCount(); ++i) {
-        if (walk(iface->child(i), visit))
-            return true;
-    }
-    return false;
 }
 
 /// The item's centre in window coordinates.
@@ -157,40 +141,40 @@ bool KioskDriver::waitUntilReady(int timeoutMs)
 QQuickItem *KioskDriver::find(const QString &name, std::optional<QAccessible::Role> role) const
 {
     QQuickItem *found = nullptr;
-    walk(QAccessible::queryAccessibleInterface(window()),
-         [&](QAccessibleInterface *iface, QQuickItem *item) {
-             if (iface->text(QAccessible::Name) != name || !insideWindow(item))
-                 return false;
-             if (role && iface->role() != *role)
-                 return false;
-             found = item;
-             return true;
-         });
+    Accesible::recorre(QAccessible::queryAccessibleInterface(window()),
+                       [&](QAccessibleInterface *iface, QQuickItem *item) {
+                           if (iface->text(QAccessible::Name) != name || !insideWindow(item))
+                               return false;
+                           if (role && iface->role() != *role)
+                               return false;
+                           found = item;
+                           return true;
+                       });
     return found;
 }
 
 QList<QQuickItem *> KioskDriver::findAll(const QString &name) const
 {
     QList<QQuickItem *> all;
-    walk(QAccessible::queryAccessibleInterface(window()),
-         [&](QAccessibleInterface *iface, QQuickItem *item) {
-             if (iface->text(QAccessible::Name) == name && insideWindow(item))
-                 all.append(item);
-             return false;
-         });
+    Accesible::recorre(QAccessible::queryAccessibleInterface(window()),
+                       [&](QAccessibleInterface *iface, QQuickItem *item) {
+                           if (iface->text(QAccessible::Name) == name && insideWindow(item))
+                               all.append(item);
+                           return false;
+                       });
     return all;
 }
 
 QStringList KioskDriver::visibleNames() const
 {
     QStringList names;
-    walk(QAccessible::queryAccessibleInterface(window()),
-         [&](QAccessibleInterface *iface, QQuickItem *item) {
-             const QString n = iface->text(QAccessible::Name);
-             if (!n.isEmpty() && insideWindow(item))
-                 names.append(n);
-             return false;
-         });
+    Accesible::recorre(QAccessible::queryAccessibleInterface(window()),
+                       [&](QAccessibleInterface *iface, QQuickItem *item) {
+                           const QString n = iface->text(QAccessible::Name);
+                           if (!n.isEmpty() && insideWindow(item))
+                               names.append(n);
+                           return false;
+                       });
     return names;
 }
 
@@ -260,12 +244,7 @@ bool KioskDriver::tap(const QString &name, std::optional<QAccessible::Role> role
 
 bool KioskDriver::press(const QString &name, std::optional<QAccessible::Role> role, int timeoutMs)
 {
-    QQuickItem *item = settled(name, role, timeoutMs);
-    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-    if (!iface || !iface->actionInterface())
-        return false;
-    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    return true;
+    return Accesible::presiona(settled(name, role, timeoutMs));
 }
 
 bool KioskDriver::tapDialogButton(const QString &text, int timeoutMs)
