@@ -9,6 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
 namespace {
 
 constexpr int kDishes = 5000;
@@ -33,16 +39,17 @@ const QByteArray &answerBytes()
                                     {"archivo_imagen", numbered("FAM", f, ".png")}});
         Json articulosJson = Json::array();
         for (int a = 0; a < kDishes; ++a)
-            articulosJson.push_back({{"articulo", numbered("A", a, "  ")},
-                                     {"nombre_articulo", numbered("Platillo de la casa con jalapeño ", a)},
-                                     {"familia", numbered("F", a % kFamilies)},
-                                     {"archivo_imagen", numbered("A", a, ".png")},
-                                     {"ubicacion_URL", nullptr},
-                                     {"precio", a % 3 == 0 ? Json(numbered("", 45 + a % 100, ".50"))
-                                                           : Json(45.5 + a % 100)},
-                                     {"clave_articulo", a},
-                                     {"numero_salsas", a % 5},
-                                     {"lleva_extras", a % 2}});
+            articulosJson.push_back(
+                {{"articulo", numbered("A", a, "  ")},
+                 {"nombre_articulo", numbered("Platillo de la casa con jalapeño ", a)},
+                 {"familia", numbered("F", a % kFamilies)},
+                 {"archivo_imagen", numbered("A", a, ".png")},
+                 {"ubicacion_URL", nullptr},
+                 {"precio",
+                  a % 3 == 0 ? Json(numbered("", 45 + a % 100, ".50")) : Json(45.5 + a % 100)},
+                 {"clave_articulo", a},
+                 {"numero_salsas", a % 5},
+                 {"lleva_extras", a % 2}});
         answer["familias"] = familiasJson;
         answer["articulos"] = articulosJson;
         answer["tasa_IVA"] = 0.16;
@@ -101,9 +108,9 @@ void CacheWrite(benchmark::State &state)
     bool par = false;
     for (auto _ : state) {
         par = !par;
-        prefs.setString(QStringLiteral("articulosLista"),
-                        QString::fromStdString(
-                            Catalogo::toJsonText(par ? articulosLista : otrosArticulos)));
+        prefs.setString(
+            QStringLiteral("articulosLista"),
+            QString::fromStdString(Catalogo::toJsonText(par ? articulosLista : otrosArticulos)));
         prefs.setString(QStringLiteral("familiasLista"),
                         QString::fromStdString(Catalogo::toJsonText(familiasLista)));
         prefs.sync();
@@ -134,8 +141,9 @@ void CacheRead(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("prefs.ini"));
     {
         Preferencias prefs(path);
-        prefs.setString(QStringLiteral("articulosLista"),
-                        QString::fromStdString(Catalogo::toJsonText(DatabaseProvider::parseArticulos(answer))));
+        prefs.setString(
+            QStringLiteral("articulosLista"),
+            QString::fromStdString(Catalogo::toJsonText(DatabaseProvider::parseArticulos(answer))));
         prefs.sync();
     }
     for (auto _ : state) {
@@ -155,11 +163,81 @@ BENCHMARK(CacheWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheWriteUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
 
+/// The console's usual table, and at the end the conversion's cost as a ratio to the bare parse:
+/// the median of the per-repetition ratios (repetition i of each benchmark ran interleaved with
+/// the others' repetition i, so each pair saw the same machine), and the ratio of the medians.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_cpu[run.run_name.function_name][run.repetition_index] = run.GetAdjustedCPUTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto &bare = m_cpu["BareParse"];
+        if (bare.empty())
+            return;
+        std::printf("\nCPU time against BareParse (%zu interleaved repetitions):\n", bare.size());
+        for (const char *name : {"ParseAndFromJson", "AnswerBytesToRecords"}) {
+            const auto &times = m_cpu[name];
+            std::vector<double> ratios;
+            std::vector<double> mine;
+            std::vector<double> theirs;
+            for (const auto &[repetition, cpu] : times) {
+                const auto found = bare.find(repetition);
+                if (found == bare.end() || found->second <= 0)
+                    continue;
+                ratios.push_back(cpu / found->second);
+                mine.push_back(cpu);
+                theirs.push_back(found->second);
+            }
+            if (ratios.empty())
+                continue;
+            std::printf("  %-22s median of pair ratios %.2f, ratio of medians %.2f\n", name,
+                        median(ratios), median(mine) / median(theirs));
+        }
+    }
+
+private:
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
+
+    /// CPU time per benchmark and repetition.
+    std::map<std::string, std::map<int64_t, double>> m_cpu;
+};
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Ten repetitions in random interleaved order unless the command line says otherwise, so that
+    // the ratios above compare runs taken side by side.
+    std::vector<char *> args(argv, argv + argc);
+    const auto given = [&](const char *flag) {
+        return std::any_of(args.begin(), args.end(), [&](const char *a) {
+            return std::strncmp(a, flag, std::strlen(flag)) == 0;
+        });
+    };
+    static char repetitions[] = "--benchmark_repetitions=10";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions"))
+        args.push_back(repetitions);
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.push_back(interleaving);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
