@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +171,9 @@ BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
 /// the others' repetition i, so each pair saw the same machine), and the ratio of the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    /// Colours only on a terminal, so that a saved log reads clean.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -183,7 +189,8 @@ public:
         const auto &bare = m_cpu["BareParse"];
         if (bare.empty())
             return;
-        std::printf("\nCPU time against BareParse (%zu interleaved repetitions):\n", bare.size());
+        std::ostream &out = GetOutputStream();
+        out << "\nCPU time against BareParse (" << bare.size() << " interleaved repetitions):\n";
         for (const char *name : {"ParseAndFromJson", "AnswerBytesToRecords"}) {
             const auto &times = m_cpu[name];
             std::vector<double> ratios;
@@ -199,8 +206,11 @@ public:
             }
             if (ratios.empty())
                 continue;
-            std::printf("  %-22s median of pair ratios %.2f, ratio of medians %.2f\n", name,
-                        median(ratios), median(mine) / median(theirs));
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "  %-22s median of pair ratios %.2f, ratio of medians %.2f\n", name,
+                          median(ratios), median(mine) / median(theirs));
+            out << line;
         }
     }
 
