@@ -21,24 +21,45 @@ mkdir -p "$BUILD_DIR/artifacts"
 # about 700 levels, within the corpus's deep seeds (1,000 levels) and the inputs the fuzzer
 # makes, while 8 MiB hides it until 5,000 to 10,000. The targets' own work needs far less.
 STACK_KIB=512
-status=0
+# One target a core at a time (KIOSK_FUZZ_JOBS overrides): each still fuzzes for its full time on
+# a core of its own, and the run takes a fraction of the sequential time.
+JOBS=${KIOSK_FUZZ_JOBS:-$(nproc)}
+
+run_target() {
+  local bin=$1 name=$2 target=$3
+  local seeds="fuzz/corpus/$target" work="$BUILD_DIR/corpus/$target"
+  mkdir -p "$work"
+  if (ulimit -s "$STACK_KIB" && QT_QPA_PLATFORM=offscreen exec "$bin" \
+        -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$BUILD_DIR/artifacts/$name-" -print_final_stats=1 \
+        "$work" "$seeds") 2>"$BUILD_DIR/$name.log"; then
+    echo 0 >"$BUILD_DIR/$name.status"
+  else
+    echo 1 >"$BUILD_DIR/$name.status"
+  fi
+}
+
+names=()
 for bin in "$BUILD_DIR"/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
   target=${name#fuzz_}
   if [ -n "$FILTER" ] && [[ "$target" != *"$FILTER"* ]]; then continue; fi
-  seeds="fuzz/corpus/$target"
-  work="$BUILD_DIR/corpus/$target"
-  mkdir -p "$work"
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  rm -f "$BUILD_DIR/$name.status"
   echo "== $name: ${SECONDS_PER_TARGET}s"
-  if ! (ulimit -s "$STACK_KIB" && QT_QPA_PLATFORM=offscreen exec "$bin" \
-        -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$BUILD_DIR/artifacts/$name-" -print_final_stats=1 \
-        "$work" "$seeds") 2>"$BUILD_DIR/$name.log"; then
+  run_target "$bin" "$name" "$target" &
+  names+=("$name")
+done
+wait
+
+status=0
+for name in "${names[@]}"; do
+  if [ "$(cat "$BUILD_DIR/$name.status" 2>/dev/null)" != 0 ]; then
     echo "!! $name failed; see $BUILD_DIR/$name.log"
     tail -n 30 "$BUILD_DIR/$name.log"
     status=1
   fi
-  grep -E '^stat::number_of_executed_units' "$BUILD_DIR/$name.log" | sed "s/^/   /" || true
+  grep -E '^stat::number_of_executed_units' "$BUILD_DIR/$name.log" | sed "s/^/   $name /" || true
 done
 exit $status
