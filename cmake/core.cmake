@@ -44,6 +44,7 @@ set(KIOSK_CORE_SOURCES
   src/startup/configuracion.cpp src/startup/configuracion.h
   src/startup/errorlog.cpp src/startup/errorlog.h
   src/startup/fotoscarpeta.cpp src/startup/fotoscarpeta.h
+  src/startup/memoriaprevia.cpp src/startup/memoriaprevia.h
   src/startup/nombrefoto.cpp src/startup/nombrefoto.h
   # the order and its screen
   src/order/detallepedido.cpp src/order/detallepedido.h

@@ -4,6 +4,7 @@
 #include "backend/mensajesprovider.h"
 #include "platform/drivefolders.h"
 #include "platform/preferencias.h"
+#include "startup/memoriaprevia.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -12,7 +13,8 @@
 #include <memory>
 
 /// The services made once at start and handed down to every screen: the network, the preferences
-/// store, the drive folders, the server client and the dialog stack.
+/// store (and its catalogue cache read ahead), the drive folders, the server client and the dialog
+/// stack.
 class KioskServices : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +30,8 @@ public:
     [[nodiscard]] Preferencias *preferencias() { return m_preferencias.get(); }
     [[nodiscard]] const DriveFolders &folders() const { return m_folders; }
     [[nodiscard]] QNetworkAccessManager *network() { return &m_network; }
+    /// The catalogue cache read ahead (started by MyApp::run).
+    [[nodiscard]] MemoriaPrevia &memoriaPrevia() { return m_memoriaPrevia; }
 
 private:
     DriveFolders m_folders;
@@ -35,4 +39,5 @@ private:
     QNetworkAccessManager m_network;
     MensajesProvider m_mensajes;
     DatabaseProvider m_database;
+    MemoriaPrevia m_memoriaPrevia;
 };

@@ -39,6 +39,12 @@ QPalette lightPalette()
 MyApp::MyApp(WindowManager &windowManager, KioskServices &services, QObject *parent)
     : QObject(parent), m_windowManager(windowManager), m_services(services)
 {
+    // The catalogue cache and the photo folders are read in the background from here on, while
+    // the engine is made and the views compile: the attract screen's start-up takes them from
+    // there (see MemoriaPrevia).
+    m_services.memoriaPrevia().inicia(
+        m_services.preferencias()->fileName(),
+        {m_services.folders().imagenesFamilias(), m_services.folders().imagenesPlatillos()});
 }
 
 void MyApp::prepareApplication()

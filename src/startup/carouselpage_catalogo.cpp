@@ -12,11 +12,14 @@ namespace {
 
 const QString kConsultaArticulos = QStringLiteral("Error en la consulta de artículos");
 
-/// A cached list: the JSON array text of the records' JSON forms. Throws when it does not decode.
-template <class T> Lista<T> decodifica(const QString &texto, const QString &clave)
+/// A cached list, as read ahead when it was (the same text), otherwise decoded here. Throws when
+/// it does not decode.
+template <class T>
+Lista<T> decodifica(KioskServices &services, const QString &texto, const QString &clave)
 {
-    return Catalogo::fromJsonArray<T>(DatabaseProvider::decodeJson(texto),
-                                      clave.toUtf8().constData());
+    if (std::optional<Lista<T>> previa = services.memoriaPrevia().toma<T>(clave, texto))
+        return std::move(*previa);
+    return decodificaMemoria<T>(texto, clave);
 }
 
 template <class T> QString textoMemoria(const Lista<T> &lista)
@@ -108,10 +111,10 @@ void CarouselPage::getArticulosFromMemory()
     QString clave = QStringLiteral("familiasLista");
     try {
         if (const auto texto = m_preferencias->getString(clave))
-            familiasMemoria = decodifica<familias>(*texto, clave);
+            familiasMemoria = decodifica<familias>(*m_services, *texto, clave);
         clave = QStringLiteral("articulosLista");
         if (const auto texto = m_preferencias->getString(clave))
-            articulosMemoria = decodifica<articulos>(*texto, clave);
+            articulosMemoria = decodifica<articulos>(*m_services, *texto, clave);
     } catch (const std::exception &e) {
         // A cache entry that does not decode: this part takes nothing from the cache.
         errorDeMemoria(clave, e);
@@ -159,7 +162,7 @@ template <class T> void CarouselPage::deMemoria(const Parte<T> &parte)
     if (const auto texto = m_preferencias->getString(parte.clave)) {
         Lista<T> lista;
         try {
-            lista = decodifica<T>(*texto, parte.clave);
+            lista = decodifica<T>(*m_services, *texto, parte.clave);
         } catch (const std::exception &e) {
             errorDeMemoria(parte.clave, e);
             return;

@@ -105,8 +105,11 @@ template <class T> void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
     const QString carpeta = (m_services->folders().*parte.carpeta)();
     if (!carpetaPresente(carpeta, parte.faltaCarpeta, this, m_services->mensajes()))
         return;
-    // The state update below redraws once for every photo assigned here.
-    FotosCarpeta::asigna(this->*parte.lista, carpeta, [] {});
+    // The state update below redraws once for every photo assigned here. The folder's names may
+    // have been read ahead, at the start.
+    const std::optional<QStringList> previos = m_services->memoriaPrevia().tomaNombres(carpeta);
+    FotosCarpeta::asigna(this->*parte.lista, carpeta,
+                         previos ? *previos : FotosCarpeta::nombres(carpeta), [] {});
     Console::print(parte.asignadas);
     actualiza([&] { marca(this->*parte.bandera); });
 }

@@ -14,6 +14,12 @@ QFileInfoList entradas(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QStringList nombres(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 std::optional<QString> entrada(const QString &nombre, const QDateTime &modificado)
 {
     const QString mayusculas = nombre.toUpper();

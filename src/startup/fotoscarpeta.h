@@ -43,11 +43,17 @@ enum class Guardado {
                               const std::optional<QString> &extension,
                               const std::optional<QString> &contenido, QString *motivo = nullptr);
 
-/// Gives each entry of `folder` to the first record of `lista` whose `archivo_imagen`, trimmed and
-/// in upper case, equals the entry's name in upper case: that record's `ubicacion_imagen` becomes
-/// the entry's full path. `asignada` is called after each assignment.
+/// The names of the entries directly in `folder` (files and subfolders), in name order; no file's
+/// details are read.
+[[nodiscard]] QStringList nombres(const QString &folder);
+
+/// Gives each entry of `folder` named in `nombres` (its names in name order) to the first record
+/// of `lista` whose `archivo_imagen`, trimmed and in upper case, equals the entry's name in upper
+/// case: that record's `ubicacion_imagen` becomes the entry's full path. `asignada` is called
+/// after each assignment.
 template <class T>
-void asigna(const Lista<T> &lista, const QString &folder, const std::function<void()> &asignada)
+void asigna(const Lista<T> &lista, const QString &folder, const QStringList &nombres,
+            const std::function<void()> &asignada)
 {
     // The records by their file name, trimmed and in upper case; the first record of a name
     // keeps it. One pass over the records and one over the folder, however large both are.
@@ -60,15 +66,19 @@ void asigna(const Lista<T> &lista, const QString &folder, const std::function<vo
         if (!porNombre.contains(nombre))
             porNombre.insert(nombre, record.get());
     }
-    // Only the names are needed here: no file's details are read.
-    const QStringList nombres = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &nombre : nombres) {
         if (T *record = porNombre.value(nombre.toUpper())) {
             record->ubicacion_imagen = DriveFolders::join(folder, nombre);
             asignada();
         }
     }
+}
+
+/// The same for the entries `folder` holds now.
+template <class T>
+void asigna(const Lista<T> &lista, const QString &folder, const std::function<void()> &asignada)
+{
+    asigna(lista, folder, nombres(folder), asignada);
 }
 
 } // namespace FotosCarpeta

@@ -1,15 +1,19 @@
 // The file rules of the start-up: photo names and the photo list text, strict base64, the
 // downloaded photo files, the error log, and the carousel's enlargement curve.
+#include "catalog/errors.h"
+#include "platform/preferencias.h"
 #include "startup/base64estricto.h"
 #include "startup/carouselpage.h"
 #include "startup/configuracion.h"
 #include "startup/errorlog.h"
 #include "startup/fotoscarpeta.h"
+#include "startup/memoriaprevia.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -45,6 +49,7 @@ private slots:
     void entrada_data();
     void entrada();
     void asigna();
+    void memoriaPrevia();
     void errorLogPorMinuto();
     void errorLogCuatroALaVez();
     void escalaCentro();
@@ -304,6 +309,59 @@ void TestStartupFiles::asigna()
     QCOMPARE(lista.at(1)->ubicacion_imagen, std::nullopt); // only the first match
     QCOMPARE(lista.at(2)->ubicacion_imagen, std::optional<QString>(QStringLiteral("antes")));
     QCOMPARE(redibujos, 1);
+}
+
+void TestStartupFiles::memoriaPrevia()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("kiosk.ini"));
+    const QString fotos = dir.filePath(QStringLiteral("fotos"));
+    QVERIFY(QDir().mkpath(fotos));
+    escribe(QDir(fotos).filePath(QStringLiteral("B.png")), "b");
+    escribe(QDir(fotos).filePath(QStringLiteral("a.png")), "a");
+    const QString extrasTexto =
+        QStringLiteral(R"([{"articulo_platillo":1,"platillo_extra":9,"limite":2,"es_salsa":0,)"
+                       R"("precio":10.0,"articulo":"QX","nombre_articulo":"Queso extra"}])");
+    const QString picoresTexto = QStringLiteral(R"([{"picor":1,"nombre_picor":"Suave"}])");
+    {
+        Preferencias prefs(ini);
+        prefs.setString(QStringLiteral("extrasLista"), extrasTexto);
+        prefs.setString(QStringLiteral("salsasLista"), QStringLiteral(R"([{"salsa":"1"}])"));
+        prefs.setString(QStringLiteral("picoresLista"), picoresTexto);
+        prefs.sync();
+    }
+
+    MemoriaPrevia previa;
+    previa.inicia(ini, {fotos});
+    // The same list as decoded on the spot, and only once.
+    const std::optional<Lista<extras>> leidos =
+        previa.toma<extras>(QStringLiteral("extrasLista"), extrasTexto);
+    QVERIFY(leidos);
+    QCOMPARE(Catalogo::toJsonText(*leidos),
+             Catalogo::toJsonText(decodificaMemoria<extras>(extrasTexto,
+                                                            QStringLiteral("extrasLista"))));
+    QVERIFY(!previa.toma<extras>(QStringLiteral("extrasLista"), extrasTexto));
+    // What its decoding threw is thrown when it is taken.
+    QVERIFY_THROWS_EXCEPTION(TypeError, previa.toma<salsas>(QStringLiteral("salsasLista"),
+                                                            QStringLiteral(R"([{"salsa":"1"}])")));
+    // Another text than the one read ahead (written since) gets nothing; nor does a key the store
+    // did not hold.
+    QVERIFY(!previa.toma<picores>(QStringLiteral("picoresLista"), QStringLiteral("[]")));
+    QVERIFY(!previa.toma<familias>(QStringLiteral("familiasLista"), QStringLiteral("[]")));
+    // The folder's names, in name order, once.
+    QCOMPARE(previa.tomaNombres(fotos), std::optional<QStringList>(FotosCarpeta::nombres(fotos)));
+    QCOMPARE(FotosCarpeta::nombres(fotos),
+             QStringList({QStringLiteral("B.png"), QStringLiteral("a.png")}));
+    QVERIFY(!previa.tomaNombres(fotos));
+
+    // A folder changed since it was listed gets nothing: its names are read again.
+    MemoriaPrevia otra;
+    otra.inicia(ini, {fotos});
+    // The folders are listed before the lists are read.
+    QVERIFY(otra.toma<extras>(QStringLiteral("extrasLista"), extrasTexto));
+    QThread::msleep(20);
+    escribe(QDir(fotos).filePath(QStringLiteral("c.png")), "c");
+    QVERIFY(!otra.tomaNombres(fotos));
 }
 
 void TestStartupFiles::errorLogPorMinuto()

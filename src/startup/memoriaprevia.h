@@ -1,0 +1,88 @@
+#pragma once
+
+#include "backend/databaseprovider.h"
+#include "catalog/catalogo.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <any>
+#include <array>
+#include <exception>
+#include <future>
+#include <optional>
+#include <thread>
+
+/// A cached list: the JSON array text of the records' JSON forms. Throws when it does not decode.
+template <class T> Lista<T> decodificaMemoria(const QString &texto, const QString &clave)
+{
+    return Catalogo::fromJsonArray<T>(DatabaseProvider::decodeJson(texto),
+                                      clave.toUtf8().constData());
+}
+
+/// The catalogue cache and the photo folders read ahead. With a large menu the cache holds
+/// megabytes of JSON text and the folders thousands of photos; reading the preferences file,
+/// decoding its five lists and listing the folders took most of the start-up on the
+/// user-interface thread. `inicia` does it in two threads of their own (one for the families and
+/// articles, one for the folders and the other lists) while the views compile and are made; the
+/// attract screen's start-up then takes each part as it comes to it, in its usual order, instead
+/// of doing it again. A list is taken only for the very text the store holds when the start-up
+/// asks for it, and a folder's names only while the folder is unchanged since they were read:
+/// anything else is read there as before.
+class MemoriaPrevia {
+public:
+    MemoriaPrevia() = default;
+    MemoriaPrevia(const MemoriaPrevia &) = delete;
+    MemoriaPrevia &operator=(const MemoriaPrevia &) = delete;
+    /// Waits for the threads.
+    ~MemoriaPrevia();
+
+    /// Starts reading the store in the INI file `iniPath` and listing `carpetas` (once; later
+    /// calls do nothing).
+    void inicia(const QString &iniPath, const QStringList &carpetas);
+
+    /// The list cached under `clave` decoded ahead from `texto`; nothing when it was not read
+    /// ahead, was already taken, or was read from another text. Throws what its decoding threw.
+    template <class T> std::optional<Lista<T>> toma(const QString &clave, const QString &texto)
+    {
+        Leida leida;
+        if (!tomaLeida(clave, leida) || !leida.presente || leida.texto != texto)
+            return std::nullopt;
+        if (leida.error)
+            std::rethrow_exception(leida.error);
+        return std::any_cast<Lista<T>>(std::move(leida.lista));
+    }
+
+    /// The names of the entries of `carpeta` as FotosCarpeta::nombres read them ahead; nothing
+    /// when it was not listed ahead, was already taken, or has changed since. Taken once.
+    std::optional<QStringList> tomaNombres(const QString &carpeta);
+
+private:
+    struct Listada {
+        QString carpeta;
+        QDateTime modificada; ///< the folder's own time of change, read before its names
+        QStringList nombres;
+    };
+    struct Leida {
+        bool presente = false; ///< the store held the key
+        QString texto;
+        std::any lista; ///< Lista<T> of the key's record type
+        std::exception_ptr error;
+    };
+    static constexpr int kClaves = 5;
+
+    bool tomaLeida(const QString &clave, Leida &leida);
+    static int indice(const QString &clave);
+    void lee(const QString &iniPath, int desde, int hasta);
+    void lista(const QStringList &carpetas);
+
+    std::array<std::promise<Leida>, kClaves> m_promesas;
+    std::array<std::future<Leida>, kClaves> m_leidas;
+    std::promise<QList<Listada>> m_promesaCarpetas;
+    std::future<QList<Listada>> m_carpetas;
+    QList<Listada> m_listadas;
+    std::thread m_familias;
+    std::thread m_resto;
+    bool m_iniciada = false;
+};
