@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 namespace Fonts {
 
@@ -12,7 +13,16 @@ QStringList registerPoppins()
     QStringList families;
     const QDir dir(QStringLiteral(":/Kiosk/assets/fonts"));
     for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
-        const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+        // The faces are in the program's resources: registered from there as they are, without
+        // the copy that registering them by file name makes of each (and again of each face a
+        // text uses), about 2.3 MB in all.
+        const QResource resource(dir.filePath(file));
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                          static_cast<qsizetype>(resource.size()))
+                : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         for (const QString &family : QFontDatabase::applicationFontFamilies(id))
             if (!families.contains(family))
                 families.append(family);
