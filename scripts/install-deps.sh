@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-svg-dev libqt6svg6 qt6-httpserver-dev libqt6httpserver6 qt6-websockets-dev libqt6sql6-sqlite
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml
