@@ -16,8 +16,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 BUILD_DIR=${KIOSK_BUILD_DIR:-build/demo}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIOSK_BUILD_TESTS=OFF \
-  -DKIOSK_BUILD_SERVER=ON
+# Nobody debugs the demo: Release, without debug information, but at the -O2 of RelWithDebInfo
+# rather than Release's -O3, so the programs are the ones RelWithDebInfo makes, built sooner.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKIOSK_BUILD_TESTS=OFF -DKIOSK_BUILD_SERVER=ON
 cmake --build "$BUILD_DIR" --target kiosk kiosk-server
 BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
 
