@@ -119,3 +119,21 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/kioskcore_qmltyperegistr
 target_link_libraries(kioskcore PUBLIC
   Qt6::Core Qt6::Gui Qt6::Network Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Svg
   nlohmann_json::nlohmann_json)
+
+# Most of a source's compile time is spent reading Qt's and the JSON library's headers: they are
+# read once, into a precompiled header. The test and benchmark programs reuse it (kiosk_reuse_pch);
+# they only add macros of their own, which GCC accepts as long as the headers below do not use them.
+target_precompile_headers(kioskcore PRIVATE
+  <QAbstractListModel> <QByteArray> <QColor> <QDateTime> <QDir> <QFile> <QFileInfo>
+  <QGuiApplication> <QHash> <QList> <QLocale> <QNetworkAccessManager> <QNetworkReply> <QObject>
+  <QPointer> <QQmlComponent> <QQmlEngine> <QQuickItem> <QQuickWindow> <QSettings>
+  <QStandardPaths> <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QVariantMap>
+  <QtQml/qqmlregistration.h>
+  <nlohmann/json.hpp>
+  <algorithm> <functional> <memory> <optional> <string> <vector>)
+
+# Programs that link a core library use its precompiled header when they are compiled with the same
+# macros as its owner plus their own (Qt Test's per-program ones among them).
+function(kiosk_reuse_pch target owner)
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+endfunction()
