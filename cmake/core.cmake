@@ -132,6 +132,10 @@ target_precompile_headers(kioskcore PRIVATE
   <nlohmann/json.hpp>
   <algorithm> <functional> <memory> <optional> <string> <vector>)
 
+# Its sources, and the QML files' generated C++, compile in batches of eight: each batch reads
+# the headers and makes the inline code they share once.
+set_target_properties(kioskcore PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+
 # Programs that link a core library use its precompiled header when they are compiled with the same
 # macros as its owner plus their own (Qt Test's per-program ones among them).
 function(kiosk_reuse_pch target owner)
