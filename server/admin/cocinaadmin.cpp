@@ -21,7 +21,7 @@ int minutos(Database &db, const QString &clave, int porDefecto)
     return ok && n > 0 ? n : porDefecto;
 }
 
-CocinaAdmin::Resultado falla(const QString &texto)
+CocinaAdmin::Resultado fallaCocina(const QString &texto)
 {
     return {false, {}, {texto}};
 }
@@ -128,7 +128,7 @@ CocinaAdmin::Resultado CocinaAdmin::guardaPin(const QByteArray &hash)
 {
     QString error;
     if (hash.isEmpty() || !AdminStore(m_db).guardaPinCocina(hash, error))
-        return falla(QStringLiteral("No se pudo guardar el PIN."));
+        return fallaCocina(QStringLiteral("No se pudo guardar el PIN."));
     return {true, QStringLiteral("PIN de la cocina cambiado; sus sesiones se cerraron."), {}};
 }
 
@@ -139,13 +139,14 @@ CocinaAdmin::Resultado CocinaAdmin::limites(const Formulario &form)
     const int ambar = form.valor(QStringLiteral("ambar")).trimmed().toInt(&okAmbar);
     const int rojo = form.valor(QStringLiteral("rojo")).trimmed().toInt(&okRojo);
     if (!okAmbar || !okRojo || ambar < 1 || rojo < 1 || ambar > kMaxMinutos || rojo > kMaxMinutos)
-        return falla(QStringLiteral("Los tiempos son minutos enteros, de 1 a %1.").arg(kMaxMinutos));
+        return fallaCocina(
+            QStringLiteral("Los tiempos son minutos enteros, de 1 a %1.").arg(kMaxMinutos));
     if (rojo <= ambar)
-        return falla(QStringLiteral("El rojo debe llegar después del ámbar."));
+        return fallaCocina(QStringLiteral("El rojo debe llegar después del ámbar."));
     QString error;
     if (!m_db.guardaAjuste(kAmbar, QString::number(ambar), error) ||
         !m_db.guardaAjuste(kRojo, QString::number(rojo), error) || !nuevaVersion(error))
-        return falla(QStringLiteral("No se pudieron guardar los tiempos."));
+        return fallaCocina(QStringLiteral("No se pudieron guardar los tiempos."));
     return {true, QStringLiteral("Tiempos guardados: ámbar a los %1 min, rojo a los %2 min.")
                       .arg(ambar)
                       .arg(rojo),
@@ -157,15 +158,16 @@ CocinaAdmin::Resultado CocinaAdmin::terminal(const Formulario &form)
     const QString direccion = form.valor(QStringLiteral("direccion")).trimmed();
     const QString nombre = form.valor(QStringLiteral("nombre")).simplified();
     if (QHostAddress(direccion).isNull())
-        return falla(QStringLiteral("Esa dirección no es de un terminal."));
+        return fallaCocina(QStringLiteral("Esa dirección no es de un terminal."));
     if (nombre.size() > kMaxNombre)
-        return falla(QStringLiteral("El nombre puede tener hasta %1 caracteres.").arg(kMaxNombre));
+        return fallaCocina(
+            QStringLiteral("El nombre puede tener hasta %1 caracteres.").arg(kMaxNombre));
     for (QChar c : nombre)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return falla(QStringLiteral("El nombre no puede llevar caracteres de control."));
+            return fallaCocina(QStringLiteral("El nombre no puede llevar caracteres de control."));
     QString error;
     if (!m_db.nombraTerminal(direccion, nombre, error) || !nuevaVersion(error))
-        return falla(QStringLiteral("No se pudo guardar el nombre."));
+        return fallaCocina(QStringLiteral("No se pudo guardar el nombre."));
     return {true,
             nombre.isEmpty() ? QStringLiteral("%1 se muestra por su dirección.").arg(direccion)
                              : QStringLiteral("%1 se llama ahora «%2».").arg(direccion, nombre),

@@ -11,8 +11,8 @@
 
 namespace {
 
-const QByteArray kJson = "application/json; charset=utf-8";
-const QByteArray kHtml = "text/html; charset=utf-8";
+const QByteArray kTipoJson = "application/json; charset=utf-8";
+const QByteArray kTipoHtml = "text/html; charset=utf-8";
 
 QByteArray actionOf(const QByteArray &body)
 {
@@ -31,9 +31,9 @@ QByteArray actionOf(const QByteArray &body)
     return action.isEmpty() ? QByteArray("(connection test)") : action;
 }
 
-HttpResponse json(const ApiReply &reply)
+HttpResponse respuestaJson(const ApiReply &reply)
 {
-    return {reply.status, kJson, {}, reply.body};
+    return {reply.status, kTipoJson, {}, reply.body};
 }
 
 } // namespace
@@ -98,7 +98,7 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
             return {};
     } else if (path == "/quintorapi.php" && request.method == "POST") {
         what = actionOf(request.body);
-        response = json(m_api.handle(request.body, client));
+        response = respuestaJson(m_api.handle(request.body, client));
     } else if (path == "/events" && request.method == "GET") {
         // The stream stays open; only its start is logged.
         response = m_cocina.handle(request, aplaza);
@@ -110,8 +110,8 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
             return {};
     } else {
         const bool known = path == "/quintorapi.php";
-        response = json(ApiHandler::badRequest(known ? QStringLiteral("method not allowed")
-                                                     : QStringLiteral("not found")));
+        response = respuestaJson(ApiHandler::badRequest(
+            known ? QStringLiteral("method not allowed") : QStringLiteral("not found")));
         response.status = known ? 405 : 404;
     }
     logLine(what, response, timer.elapsed());

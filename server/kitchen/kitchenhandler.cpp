@@ -16,18 +16,18 @@ namespace {
 
 const QByteArray kJson = "application/json; charset=utf-8";
 /// The pages run only their own scripts and styles, and talk only to this server.
-const QByteArray kPolitica = "default-src 'self'; object-src 'none'; frame-ancestors 'none'; "
+const QByteArray kPoliticaCocina = "default-src 'self'; object-src 'none'; frame-ancestors 'none'; "
                              "base-uri 'none'; form-action 'self'";
 const QByteArray kCookie = "sesion_cocina";
 
-HttpResponse respuesta(int status, const QByteArray &tipo, const QByteArray &cuerpo)
+HttpResponse respuestaCocina(int status, const QByteArray &tipo, const QByteArray &cuerpo)
 {
-    return browserResponse(status, tipo, cuerpo, kPolitica);
+    return browserResponse(status, tipo, cuerpo, kPoliticaCocina);
 }
 
 HttpResponse json(int status, const Database::Json &cuerpo)
 {
-    return respuesta(status, kJson, QByteArray::fromStdString(cuerpo.dump()));
+    return respuestaCocina(status, kJson, QByteArray::fromStdString(cuerpo.dump()));
 }
 
 HttpResponse error(int status, const QString &texto)
@@ -58,9 +58,9 @@ std::optional<HttpResponse> archivo(const QByteArray &path)
         QFile file(it->first);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
-        return respuesta(200, it->second, file.readAll());
+        return respuestaCocina(200, it->second, file.readAll());
     }
-    return resourceResponse(it->first, it->second, kPolitica);
+    return resourceResponse(it->first, it->second, kPoliticaCocina);
 }
 
 qint64 numeroPedido(const Formulario &form)
@@ -107,7 +107,7 @@ HttpResponse KitchenHandler::handle(const HttpRequest &request, const Aplaza &ap
                                                                                 : Vista::Cocina);
             if (!vista)
                 return error(500, QStringLiteral("No se pudieron leer los pedidos."));
-            return respuesta(200, kJson, *vista);
+            return respuestaCocina(200, kJson, *vista);
         }
         if (path == "/cocina/sesion") {
             const auto sesion = m_sesiones.busca(request.header("cookie"),

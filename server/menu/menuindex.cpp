@@ -4,7 +4,7 @@
 
 namespace {
 
-QString texto(const MenuIndex::Json &object, const char *name)
+QString textoDe(const MenuIndex::Json &object, const char *name)
 {
     const auto it = object.find(name);
     return it != object.end() && it->is_string()
@@ -38,8 +38,8 @@ MenuIndex::MenuIndex(const Json &articulos, const Json &extras, const Json &sals
     for (const Json &a : articulos) {
         Platillo p;
         p.clave = entero(a, "clave_articulo");
-        p.codigo = texto(a, "articulo");
-        p.nombre = texto(a, "nombre_articulo");
+        p.codigo = textoDe(a, "articulo");
+        p.nombre = textoDe(a, "nombre_articulo");
         p.precio = real(a, "precio");
         p.centavos = centavos(p.precio).value_or(0);
         p.numero_salsas = entero(a, "numero_salsas");
@@ -50,8 +50,8 @@ MenuIndex::MenuIndex(const Json &articulos, const Json &extras, const Json &sals
     for (const Json &x : extras) {
         Extra e;
         e.id = entero(x, "platillo_extra");
-        e.codigo = texto(x, "articulo");
-        e.nombre = texto(x, "nombre_articulo");
+        e.codigo = textoDe(x, "articulo");
+        e.nombre = textoDe(x, "nombre_articulo");
         e.precio = real(x, "precio");
         e.centavos = centavos(e.precio).value_or(0);
         // The kiosk knows the sauce extra by its name; the menu also by its flag.
@@ -61,7 +61,7 @@ MenuIndex::MenuIndex(const Json &articulos, const Json &extras, const Json &sals
         m_limites.insert({entero(x, "articulo_platillo"), e.id}, entero(x, "limite"));
     }
     for (const Json &s : salsas)
-        m_salsas.insert(entero(s, "salsa"), texto(s, "nombre_salsa"));
+        m_salsas.insert(entero(s, "salsa"), textoDe(s, "nombre_salsa"));
 }
 
 const MenuIndex::Platillo *MenuIndex::platillo(const QString &codigo) const

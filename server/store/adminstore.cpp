@@ -18,7 +18,7 @@ QString limite(QDate dia)
     return dia.startOfDay().toUTC().toString(Qt::ISODateWithMs);
 }
 
-qint64 centavos(double pesos)
+qint64 centavosDe(double pesos)
 {
     return std::llround(pesos * 100.0);
 }
@@ -179,9 +179,9 @@ std::optional<Ventas> AdminStore::ventas(QDate desde, QDate hasta)
         if (i < 0 || i >= v.dias.size())
             continue;
         ++v.dias[i].pedidos;
-        v.dias[i].importe += centavos(q.value(1).toDouble());
+        v.dias[i].importe += centavosDe(q.value(1).toDouble());
         ++v.pedidos;
-        v.importe += centavos(q.value(1).toDouble());
+        v.importe += centavosDe(q.value(1).toDouble());
     }
     // Grouped by code; the name is the one of the row with the highest order number, the
     // latest the range holds.
