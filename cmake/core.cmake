@@ -137,7 +137,12 @@ target_precompile_headers(kioskcore PRIVATE
 set_target_properties(kioskcore PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 
 # Programs that link a core library use its precompiled header when they are compiled with the same
-# macros as its owner plus their own (Qt Test's per-program ones among them).
+# macros as its owner plus their own (Qt Test's per-program ones among them). Not in their moc
+# file, though: it is empty or nearly so (the tests include their .moc), and loading the header
+# takes a second or two where compiling the file alone takes a few milliseconds.
 function(kiosk_reuse_pch target owner)
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
