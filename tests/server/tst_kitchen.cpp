@@ -47,7 +47,8 @@ public:
     std::optional<Evento> siguiente(int ms = 5000)
     {
         std::optional<Evento> e;
-        QTest::qWaitFor(
+        // Whether one came is `e` itself.
+        (void)QTest::qWaitFor(
             [&] {
                 m_buffer += m_socket.readAll();
                 if (!m_cabecera) {
