@@ -23,39 +23,23 @@ namespace Fixture {
 ///  10 AB10 "Agua" 10, numero_salsas and lleva_extras absent
 /// Each dish names its photo after itself ("pizza.png", "tacos.png", "alitas.png", "papas.png",
 /// "agua.png"); none is in the photo folder unless a test puts it there. Tax rate 0.16.
-inline QByteArray articulosRespuesta()
+/// Extras 40 "Salsa Extra" and 41 "Queso" of the tacos, 42 "Chile" of the fries; sauces 3
+/// "Chipotle" and 5 "Habanero"; four heat levels.
+inline Json respuesta(const char *lista)
 {
-    return datoDePrueba(QStringLiteral("pedido/articulos.json"));
-}
-/// Extras 40 "Salsa Extra" and 41 "Queso" of the tacos, 42 "Chile" of the fries.
-inline QByteArray extrasRespuesta()
-{
-    return datoDePrueba(QStringLiteral("pedido/extras.json"));
-}
-/// Sauces 3 "Chipotle" and 5 "Habanero".
-inline QByteArray salsasRespuesta()
-{
-    return datoDePrueba(QStringLiteral("pedido/salsas.json"));
-}
-/// Four heat levels.
-inline QByteArray picoresRespuesta()
-{
-    return datoDePrueba(QStringLiteral("pedido/picores.json"));
+    return Json::parse(respuestaDe(QStringLiteral("pedido"), QLatin1String(lista)).toStdString());
 }
 
 /// The lists the attract screen would hand over after loading those answers.
 inline CatalogoListas catalogo()
 {
-    const Json respuesta = Json::parse(articulosRespuesta().toStdString());
+    const Json platillos = respuesta("articulos");
     CatalogoListas c;
-    c.familiasLista = Catalogo::fromJsonArray<familias>(respuesta["familias"], "familias");
-    c.articulosLista = Catalogo::fromJsonArray<articulos>(respuesta["articulos"], "articulos");
-    c.extrasLista = Catalogo::fromJsonArray<extras>(
-        Json::parse(extrasRespuesta().toStdString())["extras"], "extras");
-    c.salsasLista = Catalogo::fromJsonArray<salsas>(
-        Json::parse(salsasRespuesta().toStdString())["salsas"], "salsas");
-    c.picoresLista = Catalogo::fromJsonArray<picores>(
-        Json::parse(picoresRespuesta().toStdString())["picores"], "picores");
+    c.familiasLista = Catalogo::fromJsonArray<familias>(platillos["familias"], "familias");
+    c.articulosLista = Catalogo::fromJsonArray<articulos>(platillos["articulos"], "articulos");
+    c.extrasLista = Catalogo::fromJsonArray<extras>(respuesta("extras")["extras"], "extras");
+    c.salsasLista = Catalogo::fromJsonArray<salsas>(respuesta("salsas")["salsas"], "salsas");
+    c.picoresLista = Catalogo::fromJsonArray<picores>(respuesta("picores")["picores"], "picores");
     c.tasaIVA = 0.16;
     return c;
 }
@@ -76,14 +60,7 @@ struct Kiosko {
             config.write((server.hostValue() + QStringLiteral("|db.local")).toUtf8());
         config.close();
         server.on(QString(), ScriptedReply{});
-        server.on(QStringLiteral("consulta_articulos"), ScriptedReply{200, articulosRespuesta()});
-        server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, extrasRespuesta()});
-        server.on(QStringLiteral("consulta_salsas"), ScriptedReply{200, salsasRespuesta()});
-        server.on(QStringLiteral("consulta_picores"), ScriptedReply{200, picoresRespuesta()});
-        server.on(QStringLiteral("compara_imagenes_articulos"),
-                  ScriptedReply{200, R"({"imagenes":[]})"});
-        server.on(QStringLiteral("compara_imagenes_familias"),
-                  ScriptedReply{200, R"({"imagenes":[]})"});
+        sirveCatalogo(server, QStringLiteral("pedido"));
 
         auto prefs = std::make_unique<Preferencias>(dir.filePath(QStringLiteral("prefs.ini")));
         prefs->setString(QStringLiteral("host"), server.hostValue());

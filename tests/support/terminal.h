@@ -19,35 +19,19 @@
 
 namespace Muestra {
 
-inline QByteArray articulos()
+// The catalogue is tests/data/terminal/: one family "Tacos" with the dishes T1 "Taco" (2 sauces,
+// extras), T2 "Taco doble" and B "Burrito" (1 sauce), the extra "Queso extra", the sauces "Verde"
+// and "Roja" and two heat levels; tax rate 0.16.
+inline QByteArray respuesta(const char *lista)
 {
-    return datoDePrueba(QStringLiteral("terminal/articulos.json"));
-}
-inline QByteArray extras()
-{
-    return datoDePrueba(QStringLiteral("terminal/extras.json"));
-}
-inline QByteArray salsas()
-{
-    return datoDePrueba(QStringLiteral("terminal/salsas.json"));
-}
-inline QByteArray picores()
-{
-    return datoDePrueba(QStringLiteral("terminal/picores.json"));
+    return respuestaDe(QStringLiteral("terminal"), QLatin1String(lista));
 }
 
 /// Answers every start-up action with the sample catalogue and no photos to download.
 inline void sirve(ScriptedServer &server)
 {
     server.on(QString(), ScriptedReply{200, QByteArray()});
-    server.on(QStringLiteral("consulta_articulos"), ScriptedReply{200, articulos()});
-    server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, extras()});
-    server.on(QStringLiteral("consulta_salsas"), ScriptedReply{200, salsas()});
-    server.on(QStringLiteral("consulta_picores"), ScriptedReply{200, picores()});
-    server.on(QStringLiteral("compara_imagenes_articulos"),
-              ScriptedReply{200, R"({"imagenes":[]})"});
-    server.on(QStringLiteral("compara_imagenes_familias"),
-              ScriptedReply{200, R"({"imagenes":[]})"});
+    sirveCatalogo(server, QStringLiteral("terminal"));
 }
 
 /// The cache a previous start leaves: two extras, the sauces, heat levels, articles and families
@@ -59,12 +43,12 @@ inline void guardaMemoria(Preferencias &prefs)
         return QString::fromUtf8(
             QJsonDocument(o.value(QLatin1String(member)).toArray()).toJson(QJsonDocument::Compact));
     };
-    prefs.setString(QStringLiteral("familiasLista"), lista(articulos(), "familias"));
-    prefs.setString(QStringLiteral("articulosLista"), lista(articulos(), "articulos"));
+    prefs.setString(QStringLiteral("familiasLista"), lista(respuesta("articulos"), "familias"));
+    prefs.setString(QStringLiteral("articulosLista"), lista(respuesta("articulos"), "articulos"));
     prefs.setString(QStringLiteral("extrasLista"),
                     lista(datoDePrueba(QStringLiteral("terminal/extras_memoria.json")), "extras"));
-    prefs.setString(QStringLiteral("salsasLista"), lista(salsas(), "salsas"));
-    prefs.setString(QStringLiteral("picoresLista"), lista(picores(), "picores"));
+    prefs.setString(QStringLiteral("salsasLista"), lista(respuesta("salsas"), "salsas"));
+    prefs.setString(QStringLiteral("picoresLista"), lista(respuesta("picores"), "picores"));
     prefs.setDouble(QStringLiteral("tasa_IVA"), 0.16);
 }
 
