@@ -8,16 +8,22 @@
 
 namespace FotosCarpeta {
 
+namespace {
+
+/// Every entry of a photo folder counts, hidden and system ones too.
+constexpr QDir::Filters kEntradas =
+    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+} // namespace
+
 QFileInfoList entradas(const QString &folder)
 {
-    return QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryInfoList(kEntradas, QDir::Name);
 }
 
 QStringList nombres(const QString &folder)
 {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(kEntradas, QDir::Name);
 }
 
 std::optional<QString> entrada(const QString &nombre, const QDateTime &modificado)
