@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds the kiosk, its server, every test and the benchmarks through the "dev" preset (build/dev),
-# then runs the whole suite. The benchmarks are built, not run: they use internal classes, and a
-# change that stops them compiling shows here.
+# The whole test command. One build serves every pass: the "asan" preset (build/asan) compiles the
+# kiosk, its server, every test and the benchmarks with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the whole suite runs once in it with LeakSanitizer on. The
+# benchmarks are built, not run: they use internal classes, and a change that stops them compiling
+# shows here. Then the fuzzing regression.
+#   KIOSK_ASAN=0 bash scripts/test.sh   builds and runs the suite without sanitizers (build/dev),
+#                                       a quicker local run
+#   KIOSK_FUZZ_SECONDS=0 ...            skips the fuzzing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,21 +14,14 @@ scripts/install-deps.sh
 # Compiler cache hits across clones of the repository in other folders.
 export CCACHE_BASEDIR="$PWD"
 
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev
+PRESET=asan
+if [ "${KIOSK_ASAN:-1}" = "0" ]; then PRESET=dev; fi
+cmake --preset "$PRESET"
+cmake --build --preset "$PRESET"
+ctest --preset "$PRESET"
 
-# Fuzzing regression: every libFuzzer target for 30 s on its seed corpus (set KIOSK_FUZZ_SECONDS=0
-# to skip it on a quick local run).
+# Fuzzing regression: every libFuzzer target for 30 s on its seed corpus.
 FUZZ_SECONDS=${KIOSK_FUZZ_SECONDS:-30}
 if [ "$FUZZ_SECONDS" != "0" ]; then
   bash scripts/fuzz.sh "$FUZZ_SECONDS"
-fi
-
-# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in
-# build/asan through the "asan" preset (KIOSK_ASAN=0 skips it on a quick local run).
-if [ "${KIOSK_ASAN:-1}" != "0" ]; then
-  cmake --preset asan
-  cmake --build --preset asan
-  ctest --preset asan
 fi
