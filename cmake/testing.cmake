@@ -26,9 +26,9 @@ endfunction()
 
 function(kiosk_add_quick_test name)
   cmake_parse_arguments(ARG "" "QML_DIR;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  qt_add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/support/quicktestmain.cpp ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE kiosktestsupport kioskcore kioskcoreplugin Qt6::QuickTest
-    Qt6::Test ${ARG_LIBS})
+  qt_add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE kioskquicktestmain kiosktestsupport kioskcore kioskcoreplugin
+    Qt6::QuickTest Qt6::Test ${ARG_LIBS})
   kiosk_reuse_pch(${name} kioskcore)
   add_test(NAME ${name} COMMAND ${name} -input ${ARG_QML_DIR})
   if(NOT ARG_TIMEOUT)
