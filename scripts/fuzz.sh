@@ -3,6 +3,7 @@
 # one for the given number of seconds (default 30) on its seed corpus in fuzz/corpus/<target>.
 # New inputs found go to build/fuzz/corpus/<target>; crashes to build/fuzz/artifacts/.
 #   bash scripts/fuzz.sh [seconds] [target-name-filter]
+#   bash scripts/fuzz.sh build      builds the targets and runs none
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,7 @@ BUILD_DIR=${KIOSK_FUZZ_BUILD_DIR:-build/fuzz}
 scripts/install-deps.sh
 CXX=clang++ cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$BUILD_DIR"
+if [ "$SECONDS_PER_TARGET" = "build" ]; then exit 0; fi
 
 mkdir -p "$BUILD_DIR/artifacts"
 # Each target runs with a stack of 512 KiB (set in a subshell, so the limit stays with the target)

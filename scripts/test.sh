@@ -18,10 +18,27 @@ PRESET=asan
 if [ "${KIOSK_ASAN:-1}" = "0" ]; then PRESET=dev; fi
 cmake --preset "$PRESET"
 cmake --build --preset "$PRESET"
+
+# Fuzzing regression: every libFuzzer target for 30 s on its seed corpus. The suite waits on
+# servers, browsers and timers for much of its run, so the fuzz targets compile meanwhile, at the
+# lowest priority so that they take only the processor time the suite leaves.
+FUZZ_SECONDS=${KIOSK_FUZZ_SECONDS:-30}
+fuzz_build=""
+if [ "$FUZZ_SECONDS" != "0" ]; then
+  mkdir -p build
+  nice -n 19 bash scripts/fuzz.sh build >build/fuzz-build.log 2>&1 &
+  fuzz_build=$!
+  trap 'kill "$fuzz_build" 2>/dev/null || true' EXIT
+fi
+
 ctest --preset "$PRESET"
 
-# Fuzzing regression: every libFuzzer target for 30 s on its seed corpus.
-FUZZ_SECONDS=${KIOSK_FUZZ_SECONDS:-30}
-if [ "$FUZZ_SECONDS" != "0" ]; then
+if [ -n "$fuzz_build" ]; then
+  if ! wait "$fuzz_build"; then
+    cat build/fuzz-build.log
+    echo "!! the fuzz targets did not build"
+    exit 1
+  fi
+  trap - EXIT
   bash scripts/fuzz.sh "$FUZZ_SECONDS"
 fi
