@@ -1,6 +1,6 @@
 // Runs the tests of the sauce, extras and continue pages in one executable.
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
 
 int runSalsaPageTests(int argc, char **argv);
 int runExtrasPageTests(int argc, char **argv);

@@ -3,6 +3,8 @@
 #include "escenario.h"
 #include "pages/extraspage.h"
 
+#include <QSignalSpy>
+
 class TestExtrasPage : public QObject {
     Q_OBJECT
 private slots:

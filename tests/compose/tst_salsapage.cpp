@@ -3,6 +3,8 @@
 #include "escenario.h"
 #include "pages/salsapage.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 /// Sauce ids and names of the catalogue used throughout (positions 0 to 4).

@@ -16,7 +16,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestFrame : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include "catalog/catalogo.h"
 #include "catalog/errors.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestRecords : public QObject {
     Q_OBJECT

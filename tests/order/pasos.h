@@ -15,7 +15,7 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

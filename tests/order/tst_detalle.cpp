@@ -1,7 +1,7 @@
 // The two forms of the order detail text, built from hand-made order states.
 #include "order/detallepedido.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "pedidofixture.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TestPedido : public QObject {
     Q_OBJECT
