@@ -14,14 +14,10 @@ scripts/install-deps.sh
 # Compiler cache hits across clones of the repository in other folders.
 export CCACHE_BASEDIR="$PWD"
 
-PRESET=asan
-if [ "${KIOSK_ASAN:-1}" = "0" ]; then PRESET=dev; fi
-cmake --preset "$PRESET"
-cmake --build --preset "$PRESET"
-
-# Fuzzing regression: every libFuzzer target for 30 s on its seed corpus. The suite waits on
-# servers, browsers and timers for much of its run, so the fuzz targets compile meanwhile, at the
-# lowest priority so that they take only the processor time the suite leaves.
+# Fuzzing regression, at the end: every libFuzzer target for 30 s on its seed corpus. Its targets
+# compile from the start, at the lowest priority, so that they take only the processor time the
+# rest leaves: configuring is mostly one process, and the suite waits on servers, browsers and
+# timers for much of its run.
 FUZZ_SECONDS=${KIOSK_FUZZ_SECONDS:-30}
 fuzz_build=""
 if [ "$FUZZ_SECONDS" != "0" ]; then
@@ -30,6 +26,11 @@ if [ "$FUZZ_SECONDS" != "0" ]; then
   fuzz_build=$!
   trap 'kill "$fuzz_build" 2>/dev/null || true' EXIT
 fi
+
+PRESET=asan
+if [ "${KIOSK_ASAN:-1}" = "0" ]; then PRESET=dev; fi
+cmake --preset "$PRESET"
+cmake --build --preset "$PRESET"
 
 ctest --preset "$PRESET"
 
