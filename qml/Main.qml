@@ -13,6 +13,8 @@ Window {
     id: root
 
     required property KioskServices services
+    /// The attract screen's state, its start-up already under way (made by the program).
+    required property CarouselPageController inicio
     /// The attract screen is still working out what to show (the window is held back meanwhile).
     readonly property bool cargando: portada.controller.vista === CarouselPageController.Cargando
     /// The window's first frame is on the screen (set by the program).
@@ -28,9 +30,11 @@ Window {
 
     CarouselPage {
         id: portada
+        objectName: "portada"
         width: root.width
         height: root.height
         services: root.services
+        iniciado: root.inicio
         navigation: root.navegacion
         // The carousel's pictures are decoded after the first frame rather than beside it.
         cargaFotos: root.mostrada

@@ -16,8 +16,11 @@ Item {
     required property Item navigation
     /// The carousel's pictures may be decoded.
     property bool cargaFotos: true
+    /// The screen's state when the program made it and started its start-up before this view
+    /// was made; without it the page makes its own and starts it as it is made.
+    property CarouselPageController iniciado: null
 
-    readonly property CarouselPageController controller: controlador
+    readonly property CarouselPageController controller: root.iniciado ? root.iniciado : propio
     readonly property bool enCima: !root.navigation || root.navigation.currentItem === root
 
     /// The catalogue of an order asked for before the navigation stack was set.
@@ -51,16 +54,21 @@ Item {
     }
 
     CarouselPageController {
-        id: controlador
-        services: root.services
-        onPedidoIniciado: catalogo => root.abrePedido(catalogo)
+        id: propio
+        services: root.iniciado ? null : root.services
     }
-    Component.onCompleted: controlador.init()
-    onEnCimaChanged: if (root.enCima) controlador.vuelveAlFrente()
+    Connections {
+        target: root.controller
+        function onPedidoIniciado(catalogo) {
+            root.abrePedido(catalogo)
+        }
+    }
+    Component.onCompleted: root.controller.init()
+    onEnCimaChanged: if (root.enCima) root.controller.vuelveAlFrente()
 
     IndicadorCarga {
         objectName: "indicadorCarga"
-        visible: controlador.vista === CarouselPageController.Cargando
+        visible: root.controller.vista === CarouselPageController.Cargando
         anchors.centerIn: parent
         width: root.height * 0.3
         height: width
@@ -70,7 +78,7 @@ Item {
         id: atraccion
         objectName: "atraccion"
         anchors.fill: parent
-        visible: controlador.vista !== CarouselPageController.Cargando
+        visible: root.controller.vista !== CarouselPageController.Cargando
 
         // The whole attract screen is one button: a tap (not a drag) opens an order. Over the
         // carousel the carousel itself takes the tap, so that a drag still moves it.
@@ -96,7 +104,7 @@ Item {
                 width: parent.width
                 height: root.height * 0.82
                 active: atraccion.visible
-                sourceComponent: controlador.vista === CarouselPageController.Carrusel ? carrusel
+                sourceComponent: root.controller.vista === CarouselPageController.Carrusel ? carrusel
                                                                                        : respaldo
             }
             BandaToque {
@@ -109,7 +117,7 @@ Item {
         Item {
             anchors.fill: parent
             anchors.margins: 10
-            visible: controlador.vista === CarouselPageController.Carrusel
+            visible: root.controller.vista === CarouselPageController.Carrusel
 
             Image {
                 id: logo
@@ -128,7 +136,7 @@ Item {
             Text {
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right
-                text: controlador.textoVersion
+                text: root.controller.textoVersion
                 color: "black"
                 font.pixelSize: 15
                 font.weight: Font.Bold

@@ -5,6 +5,7 @@
 #include "frame/kioskservices.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "startup/carouselpage.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -46,6 +47,8 @@ MyApp::MyApp(WindowManager &windowManager, KioskServices &services, QObject *par
         m_services.preferencias()->fileName(),
         {m_services.folders().imagenesFamilias(), m_services.folders().imagenesPlatillos()});
 }
+
+MyApp::~MyApp() = default;
 
 void MyApp::prepareApplication()
 {
@@ -89,6 +92,14 @@ bool MyApp::run()
     QQmlComponent component(&m_engine);
     component.loadUrl(QUrl(QStringLiteral("qrc:/Kiosk/qml/Main.qml")),
                       QQmlComponent::Asynchronous);
+    // The attract screen's start-up sequence runs from here, before its view is made: the
+    // connection test and the catalogue requests are under way while the views compile, and
+    // the server's first answer can be in before the first frame is due. The view shows this
+    // very state (Main.qml hands it to CarouselPage).
+    m_portada = std::make_unique<CarouselPage>(m_services);
+    QQmlEngine::setContextForObject(m_portada.get(), m_engine.rootContext());
+    QQmlEngine::setObjectOwnership(m_portada.get(), QQmlEngine::CppOwnership);
+    m_portada->init();
     registerTypeface();
     GraphicsBackend::choose();
     if (component.isLoading()) {
@@ -98,7 +109,8 @@ bool MyApp::run()
     }
     if (component.isReady())
         m_root.reset(component.createWithInitialProperties(
-            {{QStringLiteral("services"), QVariant::fromValue(&m_services)}}));
+            {{QStringLiteral("services"), QVariant::fromValue(&m_services)},
+             {QStringLiteral("inicio"), QVariant::fromValue(m_portada.get())}}));
     QQuickWindow *w = window();
     if (!w) {
         qWarning().noquote() << component.errorString().trimmed();

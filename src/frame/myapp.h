@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CarouselPage;
 class KioskServices;
 
 /// The root application object: the title, the light theme (always, whatever the system's
@@ -19,12 +20,15 @@ public:
     static constexpr const char *kTitle = "Tembrio Restaurante";
 
     MyApp(WindowManager &windowManager, KioskServices &services, QObject *parent = nullptr);
+    ~MyApp() override;
 
     /// Loads the views and asks the window layer to present the window; false when the views
     /// could not be loaded.
     bool run();
 
     [[nodiscard]] QQuickWindow *window() const;
+    /// The attract screen's state and start-up work, made and started by run().
+    [[nodiscard]] CarouselPage *portada() const { return m_portada.get(); }
     [[nodiscard]] QQmlApplicationEngine &engine() { return m_engine; }
 
     /// Makes every process-wide setting the views rely on: the light palette, the controls style,
@@ -52,6 +56,8 @@ private:
     WindowManager &m_windowManager;
     KioskServices &m_services;
     QQmlApplicationEngine m_engine;
+    /// The attract screen's state; outlives the views that show it.
+    std::unique_ptr<CarouselPage> m_portada;
     /// The window the views made; goes before the engine.
     std::unique_ptr<QObject> m_root;
     QPointer<QQuickWindow> m_heldWindow;

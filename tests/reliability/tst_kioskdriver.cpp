@@ -4,6 +4,7 @@
 // reported.
 #include "kioskdriver.h"
 #include "rawhttp.h"
+#include "startup/carouselpage.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -16,6 +17,7 @@ class TestKioskDriver : public QObject {
     Q_OBJECT
 private slots:
     void ordersOnePlainDish();
+    void viewShowsTheStartUpRunOnce();
     void endsCleanlyWhenAsked_data();
     void endsCleanlyWhenAsked();
     void serverEndedOnItsOwnIsReported_data();
@@ -48,6 +50,36 @@ void TestKioskDriver::ordersOnePlainDish()
     QVERIFY(kiosk.tap(QStringLiteral("Volver al inicio")));
     QVERIFY(kiosk.waitUntil([&] { return kiosk.depth() == 1; }));
     QVERIFY(kiosk.dialogTitles().isEmpty());
+    QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
+}
+
+void TestKioskDriver::viewShowsTheStartUpRunOnce()
+{
+    ServerProcess server;
+    QVERIFY(server.start());
+    KioskDriver kiosk(server.hostValue());
+    QVERIFY(kiosk.start());
+    QVERIFY(kiosk.waitUntilReady());
+    // The attract screen on the window shows the state whose start-up the program began before
+    // the views were made, not one of its own.
+    auto *pagina = kiosk.window()->findChild<QQuickItem *>(QStringLiteral("portada"));
+    QVERIFY(pagina);
+    QCOMPARE(pagina->property("controller").value<QObject *>(),
+             static_cast<QObject *>(kiosk.attract()));
+    QVERIFY(kiosk.find(QStringLiteral("Toca la pantalla para iniciar")));
+    // The sequence ran once: one connection test and one request per catalogue part.
+    const auto veces = [&](const char *accion) {
+        return server.log().count(
+            QStringLiteral("/quintorapi.php %1 200 ").arg(QLatin1String(accion)));
+    };
+    QVERIFY(KioskDriver::waitUntil([&] {
+        return veces("compara_imagenes_articulos") > 0 && veces("compara_imagenes_familias") > 0;
+    }, 20000));
+    QTest::qWait(200);
+    for (const char *accion : {"(connection test)", "consulta_articulos", "consulta_extras",
+                               "consulta_salsas", "consulta_picores",
+                               "compara_imagenes_articulos", "compara_imagenes_familias"})
+        QVERIFY2(veces(accion) == 1, accion);
     QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
 }
 

@@ -117,8 +117,7 @@ QQuickWindow *KioskDriver::window() const
 
 CarouselPage *KioskDriver::attract() const
 {
-    QQuickWindow *w = window();
-    return w ? w->findChild<CarouselPage *>() : nullptr;
+    return m_app ? m_app->portada() : nullptr;
 }
 
 int KioskDriver::depth() const
