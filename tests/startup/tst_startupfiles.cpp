@@ -1,5 +1,6 @@
 // The file rules of the start-up: photo names and the photo list text, strict base64, the
-// downloaded photo files, the error log, and the carousel's enlargement curve.
+// downloaded photo files, the error log, the carousel's enlargement curve, and the encoding of
+// the program's own JPEG pictures.
 #include "catalog/errors.h"
 #include "platform/preferencias.h"
 #include "startup/base64estricto.h"
@@ -30,6 +31,21 @@ QByteArray lee(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+/// The start-of-frame marker of a JPEG file (0xC0 baseline, 0xC2 progressive, ...), or -1.
+int marcoJpeg(const QByteArray &jpeg)
+{
+    if (!jpeg.startsWith("\xFF\xD8"))
+        return -1;
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg.at(i)) == 0xFF) {
+        const int marca = uchar(jpeg.at(i + 1));
+        if (marca >= 0xC0 && marca <= 0xCF && marca != 0xC4 && marca != 0xC8 && marca != 0xCC)
+            return marca;
+        i += 2 + ((uchar(jpeg.at(i + 2)) << 8) | uchar(jpeg.at(i + 3)));
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestStartupFiles : public QObject {
@@ -53,6 +69,8 @@ private slots:
     void errorLogPorMinuto();
     void errorLogCuatroALaVez();
     void escalaCentro();
+    void fotosPropiasSinCapas_data();
+    void fotosPropiasSinCapas();
 };
 
 void TestStartupFiles::divide_data()
@@ -408,6 +426,28 @@ void TestStartupFiles::escalaCentro()
     // 1 - 0.3 = 0.7 through an ease-out curve lies above the straight line.
     QVERIFY(vecina > 0.7 && vecina < 1.0);
     QVERIFY(CarouselPage::escalaCentro(0.5) > vecina);
+}
+
+void TestStartupFiles::fotosPropiasSinCapas_data()
+{
+    QTest::addColumn<QString>("foto");
+    QTest::newRow("carousel/1.jpg")
+        << QStringLiteral(KIOSK_SOURCE_DIR "/assets/images/carousel/1.jpg");
+    QTest::newRow("carousel/2.jpg")
+        << QStringLiteral(KIOSK_SOURCE_DIR "/assets/images/carousel/2.jpg");
+    const QDir demo(QStringLiteral(KIOSK_SOURCE_DIR "/assets/demo/anuncios"));
+    for (const QString &f : demo.entryList({QStringLiteral("*.jpg")}, QDir::Files))
+        QTest::newRow(qPrintable(QStringLiteral("demo/") + f)) << demo.filePath(f);
+}
+
+void TestStartupFiles::fotosPropiasSinCapas()
+{
+    // The program's own JPEG pictures are baseline: a progressive one is decoded through a
+    // buffer of all its coefficients, 5 MB more at the attract view for a 1920x880 banner.
+    QFETCH(QString, foto);
+    const QByteArray bytes = lee(foto);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(foto));
+    QCOMPARE(marcoJpeg(bytes), 0xC0);
 }
 
 QTEST_GUILESS_MAIN(TestStartupFiles)

@@ -296,8 +296,10 @@ def save_png(img, path_):
 
 
 def save_jpg(img, path_, quality=85):
+    # Baseline, not progressive: a progressive picture is decoded through a buffer of the whole
+    # picture's coefficients (5 MB for a 1920x880 banner) that a baseline one does without.
     os.makedirs(os.path.dirname(path_), exist_ok=True)
-    img.convert("RGB").save(path_, quality=quality, optimize=True, progressive=True, subsampling="4:2:0")
+    img.convert("RGB").save(path_, quality=quality, optimize=True, progressive=False, subsampling="4:2:0")
 
 
 def save_gif(frames, path_, matte, durations, alpha_cut=90):
