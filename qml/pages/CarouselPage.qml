@@ -101,11 +101,23 @@ Item {
                 height: root.height * 0.05
             }
             ComponentHost {
+                objectName: "contenidoAtraccion"
                 width: parent.width
                 height: root.height * 0.82
                 active: atraccion.visible
-                sourceComponent: root.controller.vista === CarouselPageController.Carrusel ? carrusel
-                                                                                       : respaldo
+                // Nothing while loading: with the fallback as the default, the view turning to
+                // the carousel could make the fallback first, and the fallback let go of could
+                // still start decoding its picture once the pictures may be decoded.
+                sourceComponent: {
+                    switch (root.controller.vista) {
+                    case CarouselPageController.Carrusel:
+                        return carrusel
+                    case CarouselPageController.Respaldo:
+                        return respaldo
+                    default:
+                        return null
+                    }
+                }
             }
             BandaToque {
                 width: parent.width

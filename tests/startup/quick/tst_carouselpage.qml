@@ -102,6 +102,32 @@ TestCase {
         verify(stack.currentItem.catalogo !== undefined)
     }
 
+    // The attract view makes only the content it shows: nothing while loading, and on turning
+    // to the carousel no fallback picture on the way (nor its decoding).
+    function test_soloElContenidoQueSeMuestra_data() {
+        return [
+            { tag: "carrusel", anuncios: 2, vista: CarouselPageController.Carrusel,
+              hechos: ["carrusel"] },
+            { tag: "respaldo", anuncios: 0, vista: CarouselPageController.Respaldo,
+              hechos: ["respaldo"] }
+        ]
+    }
+
+    function test_soloElContenidoQueSeMuestra(data) {
+        const stack = abre(true, data.anuncios)
+        const page = stack.currentItem
+        const host = findChild(page, "contenidoAtraccion")
+        verify(host)
+        compare(page.controller.vista, CarouselPageController.Cargando)
+        compare(host.item, null)
+        const hechos = []
+        host.itemChanged.connect(() => { if (host.item) hechos.push(host.item.objectName) })
+        tryCompare(page.controller, "vista", data.vista, 10000)
+        wait(50)
+        compare(hechos, data.hechos)
+        compare(host.item.objectName, data.hechos[0])
+    }
+
     // Before the stack is there the pictures wait, and a tap's order opens once the stack comes.
     function test_pedidoAntesDeLaPila() {
         const ventana = createTemporaryObject(solaSinPila, test, {
