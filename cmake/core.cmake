@@ -33,6 +33,7 @@ set(KIOSK_CORE_SOURCES
   src/platform/formato.cpp src/platform/formato.h
   src/platform/heap.cpp src/platform/heap.h
   src/platform/jsonlimits.cpp src/platform/jsonlimits.h
+  src/platform/lecturaini.cpp src/platform/lecturaini.h
   src/platform/preferencias.cpp src/platform/preferencias.h
   # attract screen and start-up
   src/startup/anillocarga.cpp src/startup/anillocarga.h

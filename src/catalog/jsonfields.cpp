@@ -11,7 +11,11 @@ namespace JsonFields {
 
 Json decode(const QString &text)
 {
-    const std::string utf8 = text.toStdString();
+    return decode(std::string_view(text.toStdString()));
+}
+
+Json decode(std::string_view utf8)
+{
     // Checked before anything is built: the library builds a nested value recursively, so a
     // deeply nested answer would exhaust the stack.
     if (!JsonLimits::withinDepth(utf8))

@@ -28,6 +28,8 @@ namespace JsonFields {
 /// The JSON value of a text from outside (a server's answer, a cached list); a FormatError when it
 /// is not JSON or nests deeper than JsonLimits allows, which is checked before anything is built.
 [[nodiscard]] Json decode(const QString &text);
+/// The same for UTF-8 text.
+[[nodiscard]] Json decode(std::string_view utf8);
 
 /// The name of a value's JSON type, for error texts.
 [[nodiscard]] QString typeName(const Json &value);

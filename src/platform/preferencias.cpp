@@ -1,34 +1,101 @@
 #include "platform/preferencias.h"
 
+#include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
+namespace {
+
+QMutex &escritosMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+/// The files some store in this process has written to (or removed from).
+QSet<QString> &escritos()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+QString clave(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+bool escrito(const QString &path)
+{
+    const QMutexLocker lock(&escritosMutex());
+    return escritos().contains(clave(path));
+}
+
+} // namespace
+
 Preferencias::Preferencias()
-    : m_settings(std::make_unique<QSettings>(
-          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-              QStringLiteral("/Tembrio/kiosk.ini"),
-          QSettings::IniFormat))
+    : Preferencias(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                   QStringLiteral("/Tembrio/kiosk.ini"))
 {
 }
 
-Preferencias::Preferencias(const QString &iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+Preferencias::Preferencias(const QString &iniPath) : m_path(iniPath) {}
+
+Preferencias::~Preferencias() = default;
+
+QSettings &Preferencias::settings() const
 {
+    if (!m_settings)
+        m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    return *m_settings;
+}
+
+const LecturaIni::Valores *Preferencias::lectura() const
+{
+    if (escrito(m_path)) {
+        m_lectura.reset();
+        return nullptr;
+    }
+    if (!m_leida) {
+        m_leida = true;
+        m_lectura = LecturaIni::lee(m_path);
+    }
+    return m_lectura ? &*m_lectura : nullptr;
+}
+
+void Preferencias::escribe()
+{
+    m_lectura.reset();
+    const QMutexLocker lock(&escritosMutex());
+    escritos().insert(clave(m_path));
+}
+
+QVariant Preferencias::valor(const QString &key) const
+{
+    // Keys with a group or an escape are QSettings' alone.
+    if (const LecturaIni::Valores *valores = lectura();
+        valores && !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\'))) {
+        const auto it = valores->constFind(key);
+        if (it == valores->cend())
+            return {};
+        return QString::fromUtf8(*it);
+    }
+    return settings().value(key);
 }
 
 std::optional<QString> Preferencias::getString(const QString &key) const
 {
-    const QVariant v = m_settings->value(key);
+    const QVariant v = valor(key);
     if (!v.isValid())
         return std::nullopt;
     return v.toString();
 }
 
 namespace {
-/// True when `key` already holds exactly the text `value`.
-bool guardado(const QSettings &settings, const QString &key, const QString &value)
+/// True when `actual` is exactly the text `value`.
+bool guardado(const QVariant &actual, const QString &value)
 {
-    const QVariant actual = settings.value(key);
     return actual.typeId() == QMetaType::QString && actual.toString() == value;
 }
 } // namespace
@@ -37,14 +104,15 @@ void Preferencias::setString(const QString &key, const QString &value)
 {
     // Writing the same text again would change nothing but still rewrite the whole file, which
     // holds the catalogue cache (megabytes with a large menu), on the user-interface thread.
-    if (guardado(*m_settings, key, value))
+    if (guardado(valor(key), value))
         return;
-    m_settings->setValue(key, value);
+    escribe();
+    settings().setValue(key, value);
 }
 
 std::optional<double> Preferencias::getDouble(const QString &key) const
 {
-    const QVariant v = m_settings->value(key);
+    const QVariant v = valor(key);
     if (!v.isValid())
         return std::nullopt;
     bool ok = false;
@@ -58,22 +126,26 @@ void Preferencias::setDouble(const QString &key, double value)
 {
     // Stored as its shortest exact text so that the next run reads back the same real.
     const QString texto = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (guardado(*m_settings, key, texto))
+    if (guardado(valor(key), texto))
         return;
-    m_settings->setValue(key, texto);
+    escribe();
+    settings().setValue(key, texto);
 }
 
 void Preferencias::remove(const QString &key)
 {
-    m_settings->remove(key);
+    escribe();
+    settings().remove(key);
 }
 
 void Preferencias::sync()
 {
-    m_settings->sync();
+    if (m_settings)
+        m_settings->sync();
 }
 
 QString Preferencias::fileName() const
 {
-    return m_settings->fileName();
+    // As QSettings names it, without making one (which reads the file).
+    return QFileInfo(m_path).absoluteFilePath();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/lecturaini.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -9,12 +11,19 @@
 /// The key-value preferences store: texts and reals in an INI file in the per-user configuration
 /// location (on Linux it honours XDG_CONFIG_HOME). Writes are not waited for; QSettings' in-memory
 /// copy serves reads at once and reaches the file shortly after.
+///
+/// Until something is written to its file in this process, the store answers from a quick read
+/// of the file (LecturaIni) instead of QSettings' own, which parses every value of the file,
+/// megabytes with a large menu's catalogue cache, before it answers anything. A start that
+/// finds every value as it was writes nothing and so never needs that parse. From the first
+/// write on (by any store on the same file) QSettings answers, as before.
 class Preferencias {
 public:
     /// The store of this user.
     Preferencias();
     /// A store in an explicit file (tests hand in a temporary file).
     explicit Preferencias(const QString &iniPath);
+    ~Preferencias();
 
     [[nodiscard]] std::optional<QString> getString(const QString &key) const;
     void setString(const QString &key, const QString &value);
@@ -30,5 +39,20 @@ public:
     [[nodiscard]] QString fileName() const;
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    /// The value under `key` as the file's text, from the quick read while it serves, otherwise
+    /// from QSettings.
+    [[nodiscard]] QVariant valor(const QString &key) const;
+    /// QSettings on the file, made when first needed.
+    [[nodiscard]] QSettings &settings() const;
+    /// The quick read of the file, while it may answer: nothing written to the file yet in this
+    /// process, and a file the quick reader follows.
+    [[nodiscard]] const LecturaIni::Valores *lectura() const;
+    /// Something is about to be written: QSettings answers from now on, here and in every other
+    /// store on this file.
+    void escribe();
+
+    QString m_path;
+    mutable std::unique_ptr<QSettings> m_settings;
+    mutable std::optional<LecturaIni::Valores> m_lectura;
+    mutable bool m_leida = false;
 };

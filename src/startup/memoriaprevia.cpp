@@ -18,7 +18,7 @@ const std::array<QString, 5> &claves()
     return c;
 }
 
-std::any decodificaClave(int i, const QString &texto, const QString &clave)
+template <class Texto> std::any decodificaClave(int i, const Texto &texto, const QString &clave)
 {
     switch (i) {
     case 0:
@@ -93,8 +93,37 @@ std::optional<QStringList> MemoriaPrevia::tomaNombres(const QString &carpeta)
     return std::nullopt;
 }
 
+const std::optional<LecturaIni::Valores> &MemoriaPrevia::valores(const QString &iniPath)
+{
+    std::call_once(m_leido, [&] { m_valores = LecturaIni::lee(iniPath); });
+    return m_valores;
+}
+
 void MemoriaPrevia::lee(const QString &iniPath, int desde, int hasta)
 {
+    // As the store reads them: quickly, straight from the file's bytes, where the quick reader
+    // follows the file, otherwise with QSettings.
+    if (const std::optional<LecturaIni::Valores> &leidos = valores(iniPath)) {
+        for (int i = desde; i < hasta; ++i) {
+            Leida leida;
+            const QString &clave = claves()[i];
+            const auto it = leidos->constFind(clave);
+            if (it != leidos->cend()) {
+                leida.presente = true;
+                leida.texto = QString::fromUtf8(*it);
+                try {
+                    leida.lista = decodificaClave(i, *it, clave);
+                } catch (...) {
+                    leida.error = std::current_exception();
+                }
+            }
+            m_promesas[i].set_value(std::move(leida));
+        }
+        // The file's text goes once both threads have what they need from it.
+        if (--m_lectores == 0)
+            m_valores.reset();
+        return;
+    }
     QSettings settings(iniPath, QSettings::IniFormat);
     for (int i = desde; i < hasta; ++i) {
         Leida leida;

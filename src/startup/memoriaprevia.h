@@ -2,6 +2,8 @@
 
 #include "backend/databaseprovider.h"
 #include "catalog/catalogo.h"
+#include "catalog/jsonfields.h"
+#include "platform/lecturaini.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,8 +11,10 @@
 
 #include <any>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -19,6 +23,14 @@ template <class T> Lista<T> decodificaMemoria(const QString &texto, const QStrin
 {
     return Catalogo::fromJsonArray<T>(DatabaseProvider::decodeJson(texto),
                                       clave.toUtf8().constData());
+}
+
+/// The same from the text's UTF-8 bytes, as the preferences file holds them.
+template <class T> Lista<T> decodificaMemoria(const QByteArray &utf8, const QString &clave)
+{
+    return Catalogo::fromJsonArray<T>(
+        JsonFields::decode(std::string_view(utf8.constData(), size_t(utf8.size()))),
+        clave.toUtf8().constData());
 }
 
 /// The catalogue cache and the photo folders read ahead. With a large menu the cache holds
@@ -75,6 +87,9 @@ private:
     bool tomaLeida(const QString &clave, Leida &leida);
     static int indice(const QString &clave);
     void lee(const QString &iniPath, int desde, int hasta);
+    /// The values of the preferences file at `iniPath`, read once for both threads: nothing when
+    /// the quick reader does not follow the file (QSettings reads it then).
+    const std::optional<LecturaIni::Valores> &valores(const QString &iniPath);
     void lista(const QStringList &carpetas);
 
     std::array<std::promise<Leida>, kClaves> m_promesas;
@@ -82,6 +97,10 @@ private:
     std::promise<QList<Listada>> m_promesaCarpetas;
     std::future<QList<Listada>> m_carpetas;
     QList<Listada> m_listadas;
+    std::once_flag m_leido;
+    std::optional<LecturaIni::Valores> m_valores;
+    std::atomic<int> m_lectores{2}; ///< the threads that read m_valores
+
     std::thread m_familias;
     std::thread m_resto;
     bool m_iniciada = false;

@@ -8,6 +8,7 @@
 #include "frame/windowmanager.h"
 #include "platform/drivefolders.h"
 #include "platform/formato.h"
+#include "platform/lecturaini.h"
 #include "platform/preferencias.h"
 
 #include <QFontInfo>
@@ -32,6 +33,11 @@ private slots:
     void numberPatterns();
     void datePatterns();
     void realSurvivesANewProcess();
+    void quickReadAgreesWithQSettings_data();
+    void quickReadAgreesWithQSettings();
+    void quickReaderFollowsOnlyWhatItKnows_data();
+    void quickReaderFollowsOnlyWhatItKnows();
+    void storesOnOneFileSeeEachOthersWrites();
     void foldersUnderRoot();
     void softwareRasterizers_data();
     void softwareRasterizers();
@@ -157,6 +163,113 @@ void TestFrame::realSurvivesANewProcess()
     QCOMPARE(second.getString(QStringLiteral("servidor")).value(), QStringLiteral("SQLSRV\n"));
     QCOMPARE(second.getString(QStringLiteral("host")).value(), QStringLiteral("10.0.0.5:8080"));
     QVERIFY(!second.getDouble(QStringLiteral("nada")).has_value());
+}
+
+void TestFrame::quickReadAgreesWithQSettings_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("quick"); // the quick reader follows the file QSettings wrote
+    QTest::newRow("plain") << "BENCHDB" << true;
+    QTest::newRow("address") << "10.0.0.5:8080" << true;
+    QTest::newRow("real") << "0.16" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("catalogue list")
+        << R"([{"familia":"TACOS","nombre_familia":"Tacos, Burritos; y más","precio":45.0},)"
+           R"({"familia":"CAFÉ","nombre_familia":"Café de Olla = ñandú €","precio":34}])"
+        << true;
+    QTest::newRow("one record, no comma") << R"([{"salsa":"1"}])" << true;
+    QTest::newRow("quotes and backslashes") << R"(a "b" \c\\ d\)" << true;
+    QTest::newRow("JSON escapes") << R"(["l\u00ednea\n", "\"citado\""])" << true;
+    QTest::newRow("blank at the start") << " x" << true;
+    QTest::newRow("blank at the end") << "x " << true;
+    QTest::newRow("equals sign") << "a=b" << true;
+    QTest::newRow("taco emoji") << "🌮 al pastor" << true;
+    QTest::newRow("line break") << "SQLSRV\n" << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("at sign") << "@x" << false;
+}
+
+void TestFrame::quickReadAgreesWithQSettings()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, quick);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kiosk.ini"));
+    {
+        QSettings writer(path, QSettings::IniFormat);
+        writer.setValue(QStringLiteral("clave"), value);
+        writer.setValue(QStringLiteral("host"), QStringLiteral("10.0.0.5:8080"));
+        writer.setValue(QStringLiteral("grupo/clave"), QStringLiteral("otra"));
+        writer.sync();
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path()); // drop any cache
+    const QString expected =
+        QSettings(path, QSettings::IniFormat).value(QStringLiteral("clave")).toString();
+    const std::optional<LecturaIni::Valores> read = LecturaIni::lee(path);
+    QCOMPARE(read.has_value(), quick);
+    if (read) {
+        QCOMPARE(QString::fromUtf8(read->value(QStringLiteral("clave"))), expected);
+        QCOMPARE(read->value(QStringLiteral("host")), QByteArray("10.0.0.5:8080"));
+        QCOMPARE(read->size(), 2); // the group's key is not a top-level one
+    }
+    // The store answers as QSettings does, quickly read or not.
+    const Preferencias store(path);
+    QCOMPARE(store.getString(QStringLiteral("clave")).value(), expected);
+    QCOMPARE(store.getString(QStringLiteral("host")).value(), QStringLiteral("10.0.0.5:8080"));
+    QVERIFY(!store.getString(QStringLiteral("nada")).has_value());
+}
+
+void TestFrame::quickReaderFollowsOnlyWhatItKnows_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("host"); // a null text: the file is left to QSettings
+    QTest::newRow("as QSettings writes it") << QByteArray("[General]\nhost=a\n") << "a";
+    QTest::newRow("Windows line ends") << QByteArray("[General]\r\nhost=a\r\n") << "a";
+    QTest::newRow("before any section") << QByteArray("host=a\n\n[otro]\nx=\"\\q\"\n") << "a";
+    QTest::newRow("comment") << QByteArray("; nota\nhost=a\n") << QString();
+    QTest::newRow("key twice") << QByteArray("host=a\nhost=b\n") << QString();
+    QTest::newRow("no equals sign") << QByteArray("[General]\nhost\n") << QString();
+    QTest::newRow("escaped key") << QByteArray("ho%20st=a\n") << QString();
+    QTest::newRow("another escape") << QByteArray("host=\"a\\tb\"\n") << QString();
+    QTest::newRow("text after the quotes") << QByteArray("host=\"a\" b\n") << QString();
+    QTest::newRow("two texts") << QByteArray("host=a, b\n") << QString();
+    QTest::newRow("a variant") << QByteArray("host=@Variant(\\0\\0)\n") << QString();
+}
+
+void TestFrame::quickReaderFollowsOnlyWhatItKnows()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, host);
+    const std::optional<LecturaIni::Valores> read = LecturaIni::analiza(file);
+    QCOMPARE(read.has_value(), !host.isNull());
+    if (read)
+        QCOMPARE(QString::fromUtf8(read->value(QStringLiteral("host"))), host);
+    // No file at all holds nothing.
+    QTemporaryDir dir;
+    const auto none = LecturaIni::lee(dir.filePath(QStringLiteral("nada.ini")));
+    QVERIFY(none && none->isEmpty());
+}
+
+void TestFrame::storesOnOneFileSeeEachOthersWrites()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kiosk.ini"));
+    {
+        QSettings writer(path, QSettings::IniFormat);
+        writer.setValue(QStringLiteral("host"), QStringLiteral("a"));
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path()); // drop any cache
+    const Preferencias reader(path);
+    QCOMPARE(reader.getString(QStringLiteral("host")).value(), QStringLiteral("a"));
+    // A write by another store on the same file, not yet on the disk, is read at once, as
+    // QSettings' shared copy of the file always gave it.
+    Preferencias writer(path);
+    writer.setString(QStringLiteral("host"), QStringLiteral("b"));
+    writer.setDouble(QStringLiteral("tasa_IVA"), 0.16);
+    QCOMPARE(reader.getString(QStringLiteral("host")).value(), QStringLiteral("b"));
+    QCOMPARE(reader.getDouble(QStringLiteral("tasa_IVA")).value(), 0.16);
+    writer.remove(QStringLiteral("host"));
+    QVERIFY(!reader.getString(QStringLiteral("host")).has_value());
 }
 
 void TestFrame::foldersUnderRoot()
