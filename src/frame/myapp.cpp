@@ -46,6 +46,8 @@ MyApp::MyApp(WindowManager &windowManager, KioskServices &services, QObject *par
     m_services.memoriaPrevia().inicia(
         m_services.preferencias()->fileName(),
         {m_services.folders().imagenesFamilias(), m_services.folders().imagenesPlatillos()});
+    // The store answers from the same read of its file.
+    m_services.preferencias()->usaLectura(m_services.memoriaPrevia().valoresLeidos());
 }
 
 MyApp::~MyApp() = default;

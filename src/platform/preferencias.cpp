@@ -59,9 +59,15 @@ const LecturaIni::Valores *Preferencias::lectura() const
     }
     if (!m_leida) {
         m_leida = true;
-        m_lectura = LecturaIni::lee(m_path);
+        m_lectura = m_lecturaPrevia.valid() ? m_lecturaPrevia.get() : LecturaIni::lee(m_path);
     }
     return m_lectura ? &*m_lectura : nullptr;
+}
+
+void Preferencias::usaLectura(std::future<std::optional<LecturaIni::Valores>> lectura)
+{
+    if (!m_leida)
+        m_lecturaPrevia = std::move(lectura);
 }
 
 void Preferencias::escribe()

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,10 @@ public:
     [[nodiscard]] std::optional<double> getDouble(const QString &key) const;
     void setDouble(const QString &key, double value);
 
+    /// The quick read of the file is `lectura`, made ahead elsewhere (MemoriaPrevia reads the
+    /// file anyway), rather than a read of its own.
+    void usaLectura(std::future<std::optional<LecturaIni::Valores>> lectura);
+
     void remove(const QString &key);
     /// Writes pending changes to the file now.
     void sync();
@@ -54,5 +59,6 @@ private:
     QString m_path;
     mutable std::unique_ptr<QSettings> m_settings;
     mutable std::optional<LecturaIni::Valores> m_lectura;
+    mutable std::future<std::optional<LecturaIni::Valores>> m_lecturaPrevia;
     mutable bool m_leida = false;
 };

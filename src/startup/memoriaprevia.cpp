@@ -52,6 +52,7 @@ void MemoriaPrevia::inicia(const QString &iniPath, const QStringList &carpetas)
     for (int i = 0; i < kClaves; ++i)
         m_leidas[i] = m_promesas[i].get_future();
     m_carpetas = m_promesaCarpetas.get_future();
+    m_valoresLeidos = m_promesaValores.get_future();
     // QSettings objects of their own on the same file are safe in other threads; they share the
     // parsed file with the store's own, so the user-interface thread does not parse it again. The
     // first thread parses it; the second lists the folders meanwhile, then waits for the parse.
@@ -77,6 +78,11 @@ void MemoriaPrevia::lista(const QStringList &carpetas)
     m_promesaCarpetas.set_value(std::move(listadas));
 }
 
+std::future<std::optional<LecturaIni::Valores>> MemoriaPrevia::valoresLeidos()
+{
+    return std::move(m_valoresLeidos);
+}
+
 std::optional<QStringList> MemoriaPrevia::tomaNombres(const QString &carpeta)
 {
     if (m_carpetas.valid())
@@ -95,7 +101,11 @@ std::optional<QStringList> MemoriaPrevia::tomaNombres(const QString &carpeta)
 
 const std::optional<LecturaIni::Valores> &MemoriaPrevia::valores(const QString &iniPath)
 {
-    std::call_once(m_leido, [&] { m_valores = LecturaIni::lee(iniPath); });
+    std::call_once(m_leido, [&] {
+        m_valores = LecturaIni::lee(iniPath);
+        // The store's copy shares the values' bytes.
+        m_promesaValores.set_value(m_valores);
+    });
     return m_valores;
 }
 

@@ -70,6 +70,11 @@ public:
     /// when it was not listed ahead, was already taken, or has changed since. Taken once.
     std::optional<QStringList> tomaNombres(const QString &carpeta);
 
+    /// The preferences file's values as the quick reader read them ahead (nothing inside when
+    /// it left the file to QSettings), for the store to answer from; an empty future when the
+    /// reading was not started or this was already asked for.
+    std::future<std::optional<LecturaIni::Valores>> valoresLeidos();
+
 private:
     struct Listada {
         QString carpeta;
@@ -98,6 +103,8 @@ private:
     std::future<QList<Listada>> m_carpetas;
     QList<Listada> m_listadas;
     std::once_flag m_leido;
+    std::promise<std::optional<LecturaIni::Valores>> m_promesaValores;
+    std::future<std::optional<LecturaIni::Valores>> m_valoresLeidos;
     std::optional<LecturaIni::Valores> m_valores;
     std::atomic<int> m_lectores{2}; ///< the threads that read m_valores
 

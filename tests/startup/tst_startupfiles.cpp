@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -66,6 +67,7 @@ private slots:
     void entrada();
     void asigna();
     void memoriaPrevia();
+    void memoriaPreviaLeeParaLaTienda();
     void errorLogPorMinuto();
     void errorLogCuatroALaVez();
     void escalaCentro();
@@ -380,6 +382,36 @@ void TestStartupFiles::memoriaPrevia()
     QThread::msleep(20);
     escribe(QDir(fotos).filePath(QStringLiteral("c.png")), "c");
     QVERIFY(!otra.tomaNombres(fotos));
+}
+
+void TestStartupFiles::memoriaPreviaLeeParaLaTienda()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("kiosk.ini"));
+    const QString texto = QStringLiteral(
+        R"([{"picor":1,"color_hex":"#3FA34D","nombre_picor":"Suave, \"muy\" suave"}])");
+    {
+        QSettings escritor(ini, QSettings::IniFormat);
+        escritor.setValue(QStringLiteral("host"), QStringLiteral("10.0.0.5:8080"));
+        escritor.setValue(QStringLiteral("picoresLista"), texto);
+    }
+    MemoriaPrevia previa;
+    previa.inicia(ini, {});
+    QVERIFY(previa.toma<picores>(QStringLiteral("picoresLista"), texto)); // read by now
+    // The file changes behind the store's back: the store answers from the one read made ahead,
+    // as QSettings answered from the copy it had read, and reads nothing of its own.
+    escribe(ini, "[General]\nhost=otro\n");
+    Preferencias tienda(ini);
+    tienda.usaLectura(previa.valoresLeidos());
+    QVERIFY(!previa.valoresLeidos().valid()); // handed over once
+    QCOMPARE(tienda.getString(QStringLiteral("host")),
+             std::optional<QString>(QStringLiteral("10.0.0.5:8080")));
+    QCOMPARE(tienda.getString(QStringLiteral("picoresLista")), std::optional<QString>(texto));
+    // A write makes QSettings answer, which reads the file as it now is.
+    tienda.setString(QStringLiteral("servidor"), QStringLiteral("SQLSRV"));
+    QCOMPARE(tienda.getString(QStringLiteral("host")),
+             std::optional<QString>(QStringLiteral("otro")));
+    QVERIFY(!tienda.getString(QStringLiteral("picoresLista")));
 }
 
 void TestStartupFiles::errorLogPorMinuto()
