@@ -94,16 +94,22 @@ bool MyApp::run()
     QQmlComponent component(&m_engine);
     component.loadUrl(QUrl(QStringLiteral("qrc:/Kiosk/qml/Main.qml")),
                       QQmlComponent::Asynchronous);
-    // The attract screen's start-up sequence runs from here, before its view is made: the
-    // connection test and the catalogue requests are under way while the views compile, and
-    // the server's first answer can be in before the first frame is due. The view shows this
-    // very state (Main.qml hands it to CarouselPage).
+    // The attract screen's start-up sequence begins here, before its view is made: the
+    // connection test is under way while the views compile, and the server's answer can be in
+    // before the first frame is due. The view shows this very state (Main.qml hands it to
+    // CarouselPage).
     m_portada = std::make_unique<CarouselPage>(m_services);
     QQmlEngine::setContextForObject(m_portada.get(), m_engine.rootContext());
     QQmlEngine::setObjectOwnership(m_portada.get(), QQmlEngine::CppOwnership);
-    m_portada->init();
+    m_portada->initHastaAnuncios();
     registerTypeface();
     GraphicsBackend::choose();
+    // The catalogue's steps take the cache read ahead. Ready by now (a small menu), they run
+    // here too; still being decoded (a large menu), they would hold this thread, so they wait
+    // until the view's items are made meanwhile: the view goes on with the sequence as it is
+    // made.
+    if (m_services.memoriaPrevia().lista())
+        m_portada->init();
     if (component.isLoading()) {
         QEventLoop loop;
         connect(&component, &QQmlComponent::statusChanged, &loop, &QEventLoop::quit);

@@ -52,13 +52,21 @@ void CarouselPage::init()
     m_iniciado = true;
     // Each step returns once its own part is done; what it starts (the connection test, the
     // server requests, the photo work) goes on side by side.
-    carpetaErrores();
-    configuraServidor();
-    cargaFotosCarrusel();
+    initHastaAnuncios();
     getArticulos();
     getExtras();
     getSalsas();
     getPicores();
+}
+
+void CarouselPage::initHastaAnuncios()
+{
+    if (m_anunciosIniciados || !m_services)
+        return;
+    m_anunciosIniciados = true;
+    carpetaErrores();
+    configuraServidor();
+    cargaFotosCarrusel();
 }
 
 void CarouselPage::carpetaErrores()

@@ -56,7 +56,11 @@ public:
     ~CarouselPage() override;
 
     // The start-up sequence and its steps.
+    /// The whole start-up sequence, or what is left of it after `initHastaAnuncios`.
     Q_INVOKABLE void init();
+    /// The sequence's first three steps: the configuration folder, the server address with the
+    /// connection test it starts, and the advertisement pictures; `init` goes on from there.
+    void initHastaAnuncios();
     void carpetaErrores();
     void configuraServidor();
     void pruebaServidor();
@@ -168,6 +172,7 @@ private:
     QPointer<KioskServices> m_services;
     ErrorLog m_errorLog;
     bool m_iniciado = false;
+    bool m_anunciosIniciados = false;
     QTimer *m_liberaMemoria = nullptr;
 
     // The state, in the order the screen's state record keeps it.

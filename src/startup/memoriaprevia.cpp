@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 /// The cached lists in the order the start-up reads them.
@@ -76,6 +79,15 @@ void MemoriaPrevia::lista(const QStringList &carpetas)
         listadas.append(
             {carpeta, QFileInfo(carpeta).lastModified(), FotosCarpeta::nombres(carpeta)});
     m_promesaCarpetas.set_value(std::move(listadas));
+}
+
+bool MemoriaPrevia::lista() const
+{
+    const auto lista = [](const auto &futuro) {
+        return !futuro.valid() ||
+               futuro.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    return lista(m_carpetas) && std::all_of(m_leidas.cbegin(), m_leidas.cend(), lista);
 }
 
 std::future<std::optional<LecturaIni::Valores>> MemoriaPrevia::valoresLeidos()

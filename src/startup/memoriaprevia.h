@@ -66,6 +66,9 @@ public:
         return std::any_cast<Lista<T>>(std::move(leida.lista));
     }
 
+    /// Everything read ahead is ready to be taken: taking it now would not wait.
+    [[nodiscard]] bool lista() const;
+
     /// The names of the entries of `carpeta` as FotosCarpeta::nombres read them ahead; nothing
     /// when it was not listed ahead, was already taken, or has changed since. Taken once.
     std::optional<QStringList> tomaNombres(const QString &carpeta);

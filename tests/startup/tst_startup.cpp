@@ -49,6 +49,7 @@ class TestStartup : public QObject {
 
 private slots:
     void primerInicioSinMemoria();
+    void inicioEnDosPartes();
     void fallasDeConsulta_data();
     void fallasDeConsulta();
     void extrasVaciosConservanMemoria();
@@ -123,6 +124,45 @@ void TestStartup::primerInicioSinMemoria()
             R"([{"articulo_platillo":1,"platillo_extra":9,"limite":2,"es_salsa":0,"precio":10.0,"articulo":"QX","nombre_articulo":"Queso extra"}])")));
     QCOMPARE(otra.getString(QStringLiteral("host")), std::optional<QString>(server.hostValue()));
     QCOMPARE(t.services().mensajes()->count(), 0);
+}
+
+void TestStartup::inicioEnDosPartes()
+{
+    // The program starts the sequence's first steps before the view is made and its catalogue
+    // steps later: the same steps, in the same order, each once.
+    Terminal t;
+    ScriptedServer server;
+    Muestra::sirve(server);
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+    const auto deMemoria = [&] {
+        return consola.lines().filter(QStringLiteral("de memoria: "));
+    };
+
+    page.initHastaAnuncios();
+    QVERIFY(server.waitForRequests(1));
+    QTest::qWait(100);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().at(0).action, QString()); // the connection test
+    QVERIFY(deMemoria().isEmpty());
+    QVERIFY(!page.articulosListos());
+
+    page.init();
+    QCOMPARE(deMemoria().size(), 6);
+    QCOMPARE(deMemoria().at(0), QStringLiteral("Lista de Familias cargadas de memoria: 0"));
+    QVERIFY(page.articulosListos());
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    page.init();
+    page.initHastaAnuncios();
+    QTest::qWait(100);
+    QCOMPARE(deMemoria().size(), 6);
+    for (const QString &accion :
+         {QString(), QStringLiteral("consulta_articulos"), QStringLiteral("consulta_extras"),
+          QStringLiteral("consulta_salsas"), QStringLiteral("consulta_picores"),
+          QStringLiteral("compara_imagenes_articulos"), QStringLiteral("compara_imagenes_familias")})
+        QCOMPARE(server.requestsFor(accion).size(), 1);
+    QCOMPARE(server.requests().size(), 7);
 }
 
 void TestStartup::fallasDeConsulta_data()
