@@ -32,6 +32,7 @@ set(KIOSK_CORE_SOURCES
   src/platform/drivefolders.cpp src/platform/drivefolders.h
   src/platform/formato.cpp src/platform/formato.h
   src/platform/heap.cpp src/platform/heap.h
+  src/platform/miniaturas.cpp src/platform/miniaturas.h
   src/platform/jsonlimits.cpp src/platform/jsonlimits.h
   src/platform/lecturaini.cpp src/platform/lecturaini.h
   src/platform/preferencias.cpp src/platform/preferencias.h

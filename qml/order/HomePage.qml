@@ -30,6 +30,8 @@ Page {
         objectName: "home"
         services: root.services
         catalogo: root.catalogo
+        // The cards' photo height (PaginaFamilias, PlatilloPage): their thumbnails' size.
+        altoFoto: root.sh * 0.15
 
         onTerminarSolicitado: (total, detalles) => root.navigation.push(terminar, {
             services: root.services,

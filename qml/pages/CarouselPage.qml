@@ -57,6 +57,12 @@ Item {
         id: propio
         services: root.iniciado ? null : root.services
     }
+    Binding {
+        target: root.controller
+        property: "altoFotoTarjetas"
+        // The order screen's cards show their photos this high (HomePage's altoFoto).
+        value: root.height * 0.15
+    }
     Connections {
         target: root.controller
         function onPedidoIniciado(catalogo) {

@@ -47,12 +47,31 @@ void HomePage::setServices(KioskServices *services)
     if (m_services == services)
         return;
     m_services = services;
+    preparaMiniaturas();
     emit servicesChanged();
 }
 
 QVariant HomePage::catalogo() const
 {
     return QVariant::fromValue(estado().catalogo);
+}
+
+void HomePage::setAltoFoto(int alto)
+{
+    if (m_altoFoto == alto)
+        return;
+    m_altoFoto = alto;
+    preparaMiniaturas();
+    emit altoFotoChanged();
+}
+
+void HomePage::preparaMiniaturas()
+{
+    if (!m_services || m_altoFoto <= 0)
+        return;
+    const QSize pedido(0, m_altoFoto);
+    m_familias->usaMiniaturas(&m_services->miniaturas(), pedido);
+    m_platillos->usaMiniaturas(&m_services->miniaturas(), pedido);
 }
 
 void HomePage::setCatalogo(const QVariant &catalogo)

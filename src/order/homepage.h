@@ -53,6 +53,10 @@ class HomePage : public QObject {
     Q_PROPERTY(TarjetasModel *tarjetasFamilias READ tarjetasFamilias CONSTANT)
     Q_PROPERTY(TarjetasModel *tarjetasPlatillos READ tarjetasPlatillos CONSTANT)
     Q_PROPERTY(QString nombreFamilia READ nombreFamilia NOTIFY familiaActualChanged)
+    /// The height the cards show their photo at (the photo's `sourceSize.height` in a card):
+    /// from then on the cards take the photos' thumbnails at that size where there are some
+    /// (the attract screen has them made, see CarouselPage::altoFotoTarjetas).
+    Q_PROPERTY(int altoFoto READ altoFoto WRITE setAltoFoto NOTIFY altoFotoChanged)
 public:
     explicit HomePage(QObject *parent = nullptr);
     /// An order screen opened at once with its services and the attract screen's lists.
@@ -121,6 +125,8 @@ public:
     [[nodiscard]] TarjetasModel *tarjetasFamilias() const { return m_familias; }
     [[nodiscard]] TarjetasModel *tarjetasPlatillos() const { return m_platillos; }
     [[nodiscard]] QString nombreFamilia() const;
+    [[nodiscard]] int altoFoto() const { return m_altoFoto; }
+    void setAltoFoto(int alto);
     /// True once the confirmation page was asked for or the screen is closing.
     [[nodiscard]] bool cerrando() const { return m_cerrando; }
 
@@ -133,6 +139,7 @@ signals:
     void pedidoChanged();
     void mostrarVerMasChanged();
     void familiaActualChanged();
+    void altoFotoChanged();
     /// The view pushes the confirmation page with these inputs.
     void terminarSolicitado(double total, const QString &detalles);
     /// The view closes the order screen.
@@ -141,6 +148,8 @@ signals:
 private:
     [[nodiscard]] const OrderState &estado() const { return m_pedido->estado(); }
     void setMostrarVerMas(bool mostrar);
+    /// Hands the cards their thumbnails (once both the services and the photo height are known).
+    void preparaMiniaturas();
 
     Pedido *m_pedido = nullptr;
     TabController m_tabs;
@@ -150,6 +159,7 @@ private:
     TarjetasModel *m_platillos = nullptr;
     std::optional<PosicionLista> m_posicion;
     int m_tabActual = 0;
+    int m_altoFoto = 0;
     bool m_mostrarVerMas = false;
     bool m_cerrando = false;
 };

@@ -1,5 +1,8 @@
 #include "order/tarjetasmodel.h"
 
+#include "platform/miniaturas.h"
+
+#include <QFileInfo>
 #include <QUrl>
 
 TarjetasModel::TarjetasModel(Contar contar, Leer leer, QObject *parent)
@@ -21,9 +24,16 @@ QVariant TarjetasModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case NombreRole:
         return t.nombre.value_or(QString()).trimmed();
-    case ImagenRole:
-        return conFoto ? QUrl::fromLocalFile(*t.ubicacion_imagen).toString()
-                       : QString::fromLatin1(kLogo);
+    case ImagenRole: {
+        if (!conFoto)
+            return QString::fromLatin1(kLogo);
+        if (m_miniaturas) {
+            const QString miniatura = m_miniaturas->rutaMiniatura(*t.ubicacion_imagen, m_pedido);
+            if (!miniatura.isEmpty() && QFileInfo::exists(miniatura))
+                return QUrl::fromLocalFile(miniatura).toString();
+        }
+        return QUrl::fromLocalFile(*t.ubicacion_imagen).toString();
+    }
     case ConFotoRole:
         return conFoto;
     default:
@@ -42,6 +52,14 @@ QVariantMap TarjetasModel::tarjeta(int row) const
     return {{QStringLiteral("nombre"), data(i, NombreRole)},
             {QStringLiteral("imagen"), data(i, ImagenRole)},
             {QStringLiteral("conFoto"), data(i, ConFotoRole)}};
+}
+
+void TarjetasModel::usaMiniaturas(Miniaturas *miniaturas, QSize pedido)
+{
+    m_miniaturas = miniaturas;
+    m_pedido = pedido;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {ImagenRole});
 }
 
 void TarjetasModel::recargar(const std::function<void()> &cambio)

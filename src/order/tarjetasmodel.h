@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QSize>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,6 +10,8 @@
 
 /// Cards with a name and a photo (families on tab 0, dishes on tab 1), read straight from the
 /// catalogue list they show, without copying it.
+class Miniaturas;
+
 class TarjetasModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -41,10 +44,16 @@ public:
     /// Replaces the list behind the cards: `cambio` does it between the model's reset calls.
     void recargar(const std::function<void()> &cambio);
 
+    /// From now on a card's photo is its thumbnail at `pedido` (the photo's `sourceSize` in the
+    /// card) wherever `miniaturas` holds one for the photo as it is; the photo itself otherwise.
+    void usaMiniaturas(Miniaturas *miniaturas, QSize pedido);
+
 signals:
     void countChanged();
 
 private:
     Contar m_contar;
     Leer m_leer;
+    Miniaturas *m_miniaturas = nullptr;
+    QSize m_pedido;
 };

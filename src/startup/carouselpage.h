@@ -41,6 +41,10 @@ class CarouselPage : public QObject {
     Q_PROPERTY(bool picoresListos READ picoresListos NOTIFY stateChanged)
     Q_PROPERTY(bool conexionLista READ conexionLista NOTIFY stateChanged)
     Q_PROPERTY(QString textoVersion READ textoVersion CONSTANT)
+    /// The height the order screen's cards show their photo at: once it and the photos are
+    /// known, the thumbnails the photos lack are made in the background (see Miniaturas).
+    Q_PROPERTY(int altoFotoTarjetas READ altoFotoTarjetas WRITE setAltoFotoTarjetas NOTIFY
+                   altoFotoTarjetasChanged)
 
 public:
     /// What the screen shows: the loading view until all seven flags hold, then the carousel of
@@ -81,6 +85,8 @@ public:
     // The photos: assignment, comparison with the server, download.
     void configuraFotosArticulos();
     void configuraFotosFamilias();
+    /// Has the thumbnails of the photos assigned so far made in the background, families first.
+    void preparaMiniaturas();
     void comparaFotosArticulos();
     void comparaFotosFamilias();
     void cargaFotosArticulos(const Lista<imagenes> &lista);
@@ -121,6 +127,8 @@ public:
     [[nodiscard]] bool picoresListos() const { return m_picoresListos; }
     [[nodiscard]] bool conexionLista() const { return m_conexionLista; }
     [[nodiscard]] static QString textoVersion();
+    [[nodiscard]] int altoFotoTarjetas() const { return m_altoFotoTarjetas; }
+    void setAltoFotoTarjetas(int alto);
 
     [[nodiscard]] const Lista<articulos> &articulosLista() const { return m_articulosLista; }
     [[nodiscard]] const Lista<familias> &familiasLista() const { return m_familiasLista; }
@@ -131,6 +139,7 @@ public:
 
 signals:
     void servicesChanged();
+    void altoFotoTarjetasChanged();
     /// A state update is done: the view redraws.
     void stateChanged();
     /// A picture was added to `anuncios` (the carousel keeps its place on other redraws).
@@ -192,4 +201,5 @@ private:
     bool m_picoresListos = false;
     bool m_conexionLista = false;
     QStringList m_anuncios;
+    int m_altoFotoTarjetas = 0;
 };

@@ -112,6 +112,32 @@ template <class T> void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
                          previos ? *previos : FotosCarpeta::nombres(carpeta), [] {});
     Console::print(parte.asignadas);
     actualiza([&] { marca(this->*parte.bandera); });
+    preparaMiniaturas();
+}
+
+void CarouselPage::setAltoFotoTarjetas(int alto)
+{
+    if (m_altoFotoTarjetas == alto)
+        return;
+    m_altoFotoTarjetas = alto;
+    preparaMiniaturas();
+    emit altoFotoTarjetasChanged();
+}
+
+void CarouselPage::preparaMiniaturas()
+{
+    if (!m_services || m_altoFotoTarjetas <= 0)
+        return;
+    QStringList rutas;
+    const auto agrega = [&rutas](const std::optional<QString> &ruta) {
+        if (ruta && !ruta->isEmpty())
+            rutas.append(*ruta);
+    };
+    for (const auto &f : m_familiasLista)
+        agrega(f->ubicacion_imagen);
+    for (const auto &a : m_articulosLista)
+        agrega(a->ubicacion_imagen);
+    m_services->miniaturas().prepara(rutas, QSize(0, m_altoFotoTarjetas));
 }
 
 template <class T> void CarouselPage::comparaFotos(const ParteFotos<T> &parte)

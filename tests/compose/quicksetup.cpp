@@ -70,7 +70,9 @@ public:
         auto prefs = std::make_unique<Preferencias>(m_dir.filePath(QStringLiteral("prefs.ini")));
         prefs->setString(QStringLiteral("host"), m_server.hostValue());
         prefs->setString(QStringLiteral("servidor"), QStringLiteral("db.local"));
-        m_services = std::make_unique<KioskServices>(DriveFolders(m_dir.path()), std::move(prefs));
+        m_services = std::make_unique<KioskServices>(DriveFolders(m_dir.path()), std::move(prefs),
+                                                     nullptr,
+                                                     m_dir.filePath(QStringLiteral("miniaturas")));
         ScriptedReply pedido;
         pedido.body = R"({"pedido":" 57 "})";
         m_server.on(QStringLiteral("guarda_comanda"), pedido);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -75,7 +76,10 @@ KioskDriver::KioskDriver(const Options &options)
                              : (options.host + QLatin1Char('|') + options.servidor).toUtf8());
     }
     m_services =
-        std::make_unique<KioskServices>(folders, std::make_unique<Preferencias>(m_preferencesFile));
+        std::make_unique<KioskServices>(folders, std::make_unique<Preferencias>(m_preferencesFile),
+                                        nullptr,
+                                        QFileInfo(m_preferencesFile).absolutePath() +
+                                            QStringLiteral("/miniaturas"));
     if (options.transferTimeoutMs > 0)
         m_services->database()->setTransferTimeout(options.transferTimeoutMs);
 }

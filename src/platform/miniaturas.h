@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+
+/// The card photos at the size they are shown, kept on disk beside the kiosk's other caches.
+///
+/// A dish photo is a 400×300 PNG shown at about 216×162: decoding it takes about 2 ms, and a
+/// screenful of thirty cards waited for thirty of them, one after another. A thumbnail at the
+/// shown size decodes in a third of that. Each thumbnail is the original decoded and scaled
+/// exactly as Qt Quick's own image loader does it for the same requested size, stored lossless,
+/// so the card draws the very same pixels. A thumbnail belongs to one state of its original
+/// (its path, size and time of change are in its name): a photo downloaded anew gets a new one.
+///
+/// `lee` may be called from any thread. `prepara` makes the missing thumbnails of a list of
+/// photos in the background, one at a time, at the lowest priority.
+class Miniaturas {
+public:
+    explicit Miniaturas(QString carpeta);
+    ~Miniaturas();
+    Miniaturas(const Miniaturas &) = delete;
+    Miniaturas &operator=(const Miniaturas &) = delete;
+
+    /// The folder of the thumbnails.
+    [[nodiscard]] const QString &carpeta() const { return m_carpeta; }
+
+    /// The size Qt Quick decodes a picture of `original` pixels at for a requested size
+    /// `pedido` (an Image's `sourceSize`, either side 0 or less when not given) with
+    /// `PreserveAspectFit`: the aspect kept, as large as covers both sides given. An invalid
+    /// size means the picture's own size.
+    [[nodiscard]] static QSize tamanoPara(QSize original, QSize pedido);
+
+    /// The photo at `ruta` at the size `pedido` asks for: the thumbnail when there is one for
+    /// the photo as it is now, otherwise the photo decoded, whose thumbnail is then written
+    /// when it is smaller than the photo.
+    /// A null image when the photo cannot be read; `tamanoOriginal` gets the photo's own size.
+    [[nodiscard]] QImage lee(const QString &ruta, QSize pedido, QSize *tamanoOriginal = nullptr);
+
+    /// Where the thumbnail of the photo at `ruta`, as it is now, at `pedido` lies (whether it
+    /// exists or not); empty when the photo does not exist.
+    [[nodiscard]] QString rutaMiniatura(const QString &ruta, QSize pedido) const;
+
+    /// Makes, in the background, the thumbnails at `pedido` that `rutas` lack, in that order.
+    /// A later call replaces what an earlier one had not done yet.
+    void prepara(const QStringList &rutas, QSize pedido);
+    /// Waits until `prepara`'s work is done (for tests).
+    void esperaPreparadas();
+
+private:
+    QString m_carpeta;
+    QThreadPool m_fondo;
+    std::atomic<int> m_generacion{0};
+};
