@@ -3,6 +3,7 @@
 #include "frame/fonts.h"
 #include "frame/graphicsbackend.h"
 #include "frame/kioskservices.h"
+#include "frame/lectorfotos.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "startup/carouselpage.h"
@@ -83,6 +84,8 @@ void MyApp::prepareEngine(QQmlEngine &engine)
 {
     // The Kiosk module lives at qrc:/Kiosk; Qt 6.4 does not look for modules in the resources.
     engine.addImportPath(QStringLiteral(":/"));
+    // The cards' photos, decoded two at a time (see TarjetasModel).
+    engine.addImageProvider(QString::fromLatin1(LectorFotos::kNombre), new LectorFotos);
 }
 
 bool MyApp::run()

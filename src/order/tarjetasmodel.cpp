@@ -1,5 +1,6 @@
 #include "order/tarjetasmodel.h"
 
+#include "frame/lectorfotos.h"
 #include "platform/miniaturas.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ QVariant TarjetasModel::data(const QModelIndex &index, int role) const
         if (m_miniaturas) {
             const QString miniatura = m_miniaturas->rutaMiniatura(*t.ubicacion_imagen, m_pedido);
             if (!miniatura.isEmpty() && QFileInfo::exists(miniatura))
-                return QUrl::fromLocalFile(miniatura).toString();
+                return LectorFotos::url(miniatura).toString();
         }
         return QUrl::fromLocalFile(*t.ubicacion_imagen).toString();
     }

@@ -1,5 +1,7 @@
 // The card photos' thumbnails: decoded as Qt Quick decodes the photo for the card, kept for the
 // photo as it is, made ahead in the background, and what the cards are given.
+#include "frame/lectorfotos.h"
+#include "frame/myapp.h"
 #include "order/tarjetasmodel.h"
 #include "platform/miniaturas.h"
 
@@ -10,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -39,18 +42,20 @@ QString escribe(const QTemporaryDir &dir, const QString &nombre, const QImage &i
     return ruta;
 }
 
-/// The size Qt Quick's own Image gives a picture read from the file with this `sourceSize`.
-QSize tamanoEnQtQuick(QQmlEngine &engine, const QString &ruta, QSize pedido)
+/// The size Qt Quick's own Image gives the picture at `url` with this `sourceSize` (invalid when
+/// it does not load).
+QSize tamanoEnQtQuick(QQmlEngine &engine, const QUrl &url, QSize pedido)
 {
     QQmlComponent component(&engine);
     component.setData(
         QStringLiteral("import QtQuick\nImage { fillMode: Image.PreserveAspectFit }").toUtf8(),
         QUrl());
     std::unique_ptr<QObject> imagen(component.createWithInitialProperties(
-        {{QStringLiteral("sourceSize"), pedido},
-         {QStringLiteral("source"), QUrl::fromLocalFile(ruta)}}));
+        {{QStringLiteral("sourceSize"), pedido}, {QStringLiteral("source"), url}}));
     auto *item = qobject_cast<QQuickItem *>(imagen.get());
-    if (!item || item->property("status").toInt() != 1)
+    // Ready (1); a provider that answers later leaves it Loading (2) meanwhile.
+    if (!item || !QTest::qWaitFor([item] { return item->property("status").toInt() != 2; }) ||
+        item->property("status").toInt() != 1)
         return {};
     return {qRound(item->implicitWidth()), qRound(item->implicitHeight())};
 }
@@ -62,6 +67,8 @@ class TstMiniaturas : public QObject {
 private slots:
     void comoQtQuick_data();
     void comoQtQuick();
+    void lectorComoQtQuick_data();
+    void lectorComoQtQuick();
     void guardadaYVueltaALeer();
     void fotoNuevaMiniaturaNueva();
     void preparaLasQueFaltan();
@@ -88,7 +95,7 @@ void TstMiniaturas::comoQtQuick()
     QTemporaryDir dir;
     const QString ruta = escribe(dir, QStringLiteral("PL.png"), foto(original, Qt::red));
     QQmlEngine engine;
-    const QSize esperado = tamanoEnQtQuick(engine, ruta, pedido);
+    const QSize esperado = tamanoEnQtQuick(engine, QUrl::fromLocalFile(ruta), pedido);
     QVERIFY(esperado.isValid());
     QCOMPARE(Miniaturas::tamanoPara(original, pedido), esperado);
 
@@ -102,6 +109,33 @@ void TstMiniaturas::comoQtQuick()
     QCOMPARE(imagen, lector.read());
     // Read back from the thumbnail, the same picture again.
     QCOMPARE(miniaturas.lee(ruta, pedido), imagen);
+}
+
+void TstMiniaturas::lectorComoQtQuick_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QSize>("pedido");
+    QTest::newRow("thumbnail at its size") << QStringLiteral("PL.png") << QSize(0, 162);
+    QTest::newRow("scaled like a file") << QStringLiteral("PL.png") << QSize(0, 97);
+    QTest::newRow("path with blanks, % and #") << QStringLiteral("a b%41#c.png") << QSize(0, 120);
+}
+
+// The views' photo reader finds the file whatever its name and gives the picture the size Qt
+// Quick gives the same file read directly.
+void TstMiniaturas::lectorComoQtQuick()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QSize, pedido);
+    QTemporaryDir dir;
+    const QString ruta = escribe(dir, nombre, foto({216, 162}, Qt::red));
+    QQmlEngine engine;
+    MyApp::prepareEngine(engine);
+    const QSize directo = tamanoEnQtQuick(engine, QUrl::fromLocalFile(ruta), pedido);
+    QVERIFY(directo.isValid());
+    QCOMPARE(tamanoEnQtQuick(engine, LectorFotos::url(ruta), pedido), directo);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("File not found")));
+    QVERIFY(
+        !tamanoEnQtQuick(engine, LectorFotos::url(ruta + QStringLiteral("x")), pedido).isValid());
 }
 
 void TstMiniaturas::guardadaYVueltaALeer()
@@ -182,7 +216,7 @@ void TstMiniaturas::tarjetasConMiniatura()
     QCOMPARE(imagen(0), QUrl::fromLocalFile(conMiniatura).toString());
     modelo.usaMiniaturas(&miniaturas, {0, 162});
     QCOMPARE(imagen(0),
-             QUrl::fromLocalFile(miniaturas.rutaMiniatura(conMiniatura, {0, 162})).toString());
+             LectorFotos::url(miniaturas.rutaMiniatura(conMiniatura, {0, 162})).toString());
     QCOMPARE(imagen(1), QUrl::fromLocalFile(sinMiniatura).toString());
     QCOMPARE(imagen(2), QString::fromLatin1(TarjetasModel::kLogo));
 }
