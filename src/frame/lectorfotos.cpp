@@ -39,6 +39,12 @@ private:
 class RespuestaFoto : public QQuickImageResponse {
     Q_OBJECT
 public:
+    /// Finished with `imagen` as soon as Qt Quick listens (once the answer is returned).
+    void tomaEnSeguida(const QImage &imagen)
+    {
+        QMetaObject::invokeMethod(
+            this, [this, imagen] { toma(imagen, {}); }, Qt::QueuedConnection);
+    }
     void toma(const QImage &imagen, const QString &error)
     {
         m_imagen = imagen;
@@ -58,7 +64,7 @@ private:
 
 } // namespace
 
-LectorFotos::LectorFotos()
+LectorFotos::LectorFotos(const Miniaturas *memoria) : m_memoria(memoria)
 {
     m_hilos.setMaxThreadCount(2);
 }
@@ -84,7 +90,16 @@ QQuickImageResponse *LectorFotos::requestImageResponse(const QString &id,
                                                        const QSize &requestedSize)
 {
     auto *respuesta = new RespuestaFoto;
-    auto *trabajo = new Decodificacion(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize);
+    const QString ruta = QUrl::fromPercentEncoding(id.toUtf8());
+    if (m_memoria) {
+        const QImage imagen = m_memoria->enMemoria(ruta);
+        const QSize escala = Miniaturas::tamanoPara(imagen.size(), requestedSize);
+        if (!imagen.isNull() && (!escala.isValid() || escala == imagen.size())) {
+            respuesta->tomaEnSeguida(imagen);
+            return respuesta;
+        }
+    }
+    auto *trabajo = new Decodificacion(ruta, requestedSize);
     // Queued to the answer's thread; an answer Qt Quick let go of meanwhile is not reached.
     QObject::connect(trabajo, &Decodificacion::hecha, respuesta, &RespuestaFoto::toma,
                      Qt::QueuedConnection);

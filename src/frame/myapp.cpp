@@ -80,17 +80,17 @@ void MyApp::registerTypeface()
         Console::print(QStringLiteral("Error al cargar la tipografía Poppins"));
 }
 
-void MyApp::prepareEngine(QQmlEngine &engine)
+void MyApp::prepareEngine(QQmlEngine &engine, const Miniaturas *miniaturas)
 {
     // The Kiosk module lives at qrc:/Kiosk; Qt 6.4 does not look for modules in the resources.
     engine.addImportPath(QStringLiteral(":/"));
     // The cards' photos, decoded two at a time (see TarjetasModel).
-    engine.addImageProvider(QString::fromLatin1(LectorFotos::kNombre), new LectorFotos);
+    engine.addImageProvider(QString::fromLatin1(LectorFotos::kNombre), new LectorFotos(miniaturas));
 }
 
 bool MyApp::run()
 {
-    prepareEngine(m_engine);
+    prepareEngine(m_engine, &m_services.miniaturas());
     // The views compile in the engine's loader thread while this one registers the typeface
     // (the views are made once both are done, so every text is set in Poppins from the start)
     // and chooses the renderer, which opens the system's OpenGL once (tens of milliseconds).

@@ -11,6 +11,7 @@
 
 class CarouselPage;
 class KioskServices;
+class Miniaturas;
 
 /// The root application object: the title, the light theme (always, whatever the system's
 /// setting), the typeface, and the first screen, the attract screen.
@@ -38,8 +39,9 @@ public:
     static void prepareProcess();
     /// Registers the Poppins typeface, once per process.
     static void registerTypeface();
-    /// Lets an engine find the Kiosk module in the program's resources.
-    static void prepareEngine(QQmlEngine &engine);
+    /// Lets an engine find the Kiosk module in the program's resources and read the cards'
+    /// photos (with the thumbnails `miniaturas` has decoded ahead, when given).
+    static void prepareEngine(QQmlEngine &engine, const Miniaturas *miniaturas = nullptr);
 
 private slots:
     /// Presents the held window once the first view is ready (or at once with `evenIfLoading`).

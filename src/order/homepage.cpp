@@ -74,6 +74,20 @@ void HomePage::preparaMiniaturas()
     m_platillos->usaMiniaturas(&m_services->miniaturas(), pedido);
 }
 
+void HomePage::precargaFotos()
+{
+    if (!m_services || m_altoFoto <= 0)
+        return;
+    QStringList rutas;
+    const auto &platillos = estado().articulosFamilia;
+    for (qsizetype i = 0; i < platillos.size() && rutas.size() < kFotosPrecargadas; ++i) {
+        const auto &ruta = platillos.at(i)->ubicacion_imagen;
+        if (ruta && !ruta->isEmpty())
+            rutas.append(*ruta);
+    }
+    m_services->miniaturas().precarga(rutas, QSize(0, m_altoFoto));
+}
+
 void HomePage::setCatalogo(const QVariant &catalogo)
 {
     if (!catalogo.canConvert<CatalogoListas>())
@@ -201,6 +215,7 @@ void HomePage::seleccionarFamilia(int index)
     if (index < 0 || index >= estado().catalogo.familiasLista.size())
         return;
     m_platillos->recargar([&] { m_pedido->seleccionaFamilia(index); });
+    precargaFotos();
     m_tabs.animateTo(1);
 }
 

@@ -150,6 +150,13 @@ private:
     void setMostrarVerMas(bool mostrar);
     /// Hands the cards their thumbnails (once both the services and the photo height are known).
     void preparaMiniaturas();
+    /// Has the thumbnails of the chosen family's first dishes decoded while its page is made:
+    /// the cards ask for their photos once the page's first frame is up (see PlatilloPage),
+    /// and find them decoded.
+    void precargaFotos();
+    /// The dishes of a first screenful and the row made beyond it (5 cards a row, 4 rows in
+    /// sight and 1 more on a 1920x1080 screen), with room to spare.
+    static constexpr qsizetype kFotosPrecargadas = 30;
 
     Pedido *m_pedido = nullptr;
     TabController m_tabs;

@@ -81,17 +81,57 @@ void escribeMiniatura(const QImage &imagen, const QString &ruta)
 
 } // namespace
 
-Miniaturas::Miniaturas(QString carpeta) : m_carpeta(std::move(carpeta))
+Miniaturas::Miniaturas(QString carpeta) : m_carpeta(std::move(carpeta)), m_memoria(kMemoriaKiB)
 {
     m_fondo.setMaxThreadCount(1);
     m_fondo.setThreadPriority(QThread::LowestPriority);
+    m_precarga.setMaxThreadCount(1);
 }
 
 Miniaturas::~Miniaturas()
 {
     ++m_generacion;
+    ++m_generacionPrecarga;
     m_fondo.clear();
+    m_precarga.clear();
     m_fondo.waitForDone();
+    m_precarga.waitForDone();
+}
+
+void Miniaturas::precarga(const QStringList &rutas, QSize pedido)
+{
+    const int generacion = ++m_generacionPrecarga;
+    m_precarga.clear();
+    m_precarga.start([this, rutas, pedido, generacion] {
+        for (const QString &ruta : rutas) {
+            if (m_generacionPrecarga.load() != generacion)
+                return;
+            const QString miniatura = rutaMiniatura(ruta, pedido);
+            if (miniatura.isEmpty() || !enMemoria(miniatura).isNull() ||
+                !QFileInfo::exists(miniatura))
+                continue;
+            QImageReader lector(miniatura, "png");
+            QImage imagen;
+            if (!lector.read(&imagen))
+                continue;
+            const auto costo =
+                static_cast<qsizetype>(std::max<qint64>(1, imagen.sizeInBytes() / 1024));
+            const QMutexLocker cerrojo(&m_cerrojo);
+            m_memoria.insert(miniatura, new QImage(std::move(imagen)), costo);
+        }
+    });
+}
+
+QImage Miniaturas::enMemoria(const QString &rutaMiniatura) const
+{
+    const QMutexLocker cerrojo(&m_cerrojo);
+    const QImage *imagen = m_memoria.object(rutaMiniatura);
+    return imagen ? *imagen : QImage();
+}
+
+void Miniaturas::esperaPrecargadas()
+{
+    m_precarga.waitForDone();
 }
 
 QSize Miniaturas::tamanoPara(QSize original, QSize pedido)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCache>
 #include <QImage>
+#include <QMutex>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,8 @@
 /// (its path, size and time of change are in its name): a photo downloaded anew gets a new one.
 ///
 /// `lee` may be called from any thread. `prepara` makes the missing thumbnails of a list of
-/// photos in the background, one at a time, at the lowest priority.
+/// photos in the background, one at a time, at the lowest priority. `precarga` decodes the
+/// thumbnails of a page about to be shown into memory, where `enMemoria` finds them.
 class Miniaturas {
 public:
     explicit Miniaturas(QString carpeta);
@@ -51,8 +54,22 @@ public:
     /// Waits until `prepara`'s work is done (for tests).
     void esperaPreparadas();
 
+    /// Decodes, in a thread of its own, the existing thumbnails at `pedido` of the photos at
+    /// `rutas` into memory (the last few screenfuls are kept). A later call goes first.
+    void precarga(const QStringList &rutas, QSize pedido);
+    /// The thumbnail at `rutaMiniatura` as `precarga` decoded it, or a null image.
+    [[nodiscard]] QImage enMemoria(const QString &rutaMiniatura) const;
+    /// Waits until `precarga`'s work is done (for tests).
+    void esperaPrecargadas();
+
 private:
     QString m_carpeta;
     QThreadPool m_fondo;
     std::atomic<int> m_generacion{0};
+    QThreadPool m_precarga;
+    std::atomic<int> m_generacionPrecarga{0};
+    /// About three screenfuls of dish thumbnails (140 KiB each at 216x162).
+    static constexpr qsizetype kMemoriaKiB = 12 * 1024;
+    mutable QMutex m_cerrojo;
+    QCache<QString, QImage> m_memoria; ///< decoded thumbnails by path; cost in KiB
 };

@@ -1,8 +1,11 @@
 // The card photos' thumbnails: decoded as Qt Quick decodes the photo for the card, kept for the
 // photo as it is, made ahead in the background, and what the cards are given.
+#include "frame/kioskservices.h"
 #include "frame/lectorfotos.h"
 #include "frame/myapp.h"
+#include "order/homepage.h"
 #include "order/tarjetasmodel.h"
+#include "pedidofixture.h"
 #include "platform/miniaturas.h"
 
 #include <QDir>
@@ -73,6 +76,7 @@ private slots:
     void fotoNuevaMiniaturaNueva();
     void preparaLasQueFaltan();
     void tarjetasConMiniatura();
+    void precargaDeLaFamiliaElegida();
 };
 
 void TstMiniaturas::comoQtQuick_data()
@@ -219,6 +223,52 @@ void TstMiniaturas::tarjetasConMiniatura()
              LectorFotos::url(miniaturas.rutaMiniatura(conMiniatura, {0, 162})).toString());
     QCOMPARE(imagen(1), QUrl::fromLocalFile(sinMiniatura).toString());
     QCOMPARE(imagen(2), QString::fromLatin1(TarjetasModel::kLogo));
+}
+
+// Choosing a family has the thumbnails of its dishes decoded into memory, where the views'
+// photo reader answers from at once; the other families' stay on disk.
+void TstMiniaturas::precargaDeLaFamiliaElegida()
+{
+    Fixture::Kiosko kiosko;
+    QTemporaryDir dir;
+    CatalogoListas catalogo = Fixture::catalogo();
+    QStringList rutas;
+    for (int i = 0; i < catalogo.articulosLista.size(); ++i) {
+        rutas.append(escribe(dir, QStringLiteral("PL%1.png").arg(i), foto({400, 300}, Qt::red)));
+        catalogo.articulosLista.at(i)->ubicacion_imagen = rutas.last();
+    }
+    // One dish of another family.
+    catalogo.articulosLista.last()->familia = QStringLiteral("OTRA");
+    Miniaturas &miniaturas = kiosko.services->miniaturas();
+    miniaturas.prepara(rutas, {0, 162});
+    miniaturas.esperaPreparadas();
+
+    HomePage home(kiosko.services.get(), catalogo);
+    home.setAltoFoto(162);
+    const QString familia = catalogo.familiasLista.at(0)->familia.value_or(QString()).trimmed();
+    QVERIFY(miniaturas.enMemoria(miniaturas.rutaMiniatura(rutas.at(0), {0, 162})).isNull());
+    home.seleccionarFamilia(0);
+    miniaturas.esperaPrecargadas();
+    int deLaFamilia = 0;
+    for (int i = 0; i < catalogo.articulosLista.size(); ++i) {
+        const bool suya =
+            catalogo.articulosLista.at(i)->familia.value_or(QString()).trimmed() == familia;
+        deLaFamilia += suya;
+        const QImage enMemoria =
+            miniaturas.enMemoria(miniaturas.rutaMiniatura(rutas.at(i), {0, 162}));
+        QCOMPARE(!enMemoria.isNull(), suya);
+        if (suya)
+            QCOMPARE(enMemoria, miniaturas.lee(rutas.at(i), {0, 162}));
+    }
+    QVERIFY(deLaFamilia > 0);
+    QVERIFY(deLaFamilia < catalogo.articulosLista.size());
+
+    // The views' reader answers from memory: the file is no longer needed.
+    const QString miniatura = miniaturas.rutaMiniatura(rutas.at(0), {0, 162});
+    QVERIFY(QFile::remove(miniatura));
+    QQmlEngine engine;
+    MyApp::prepareEngine(engine, &miniaturas);
+    QCOMPARE(tamanoEnQtQuick(engine, LectorFotos::url(miniatura), {0, 162}), QSize(216, 162));
 }
 
 QTEST_MAIN(TstMiniaturas)

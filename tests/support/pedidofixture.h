@@ -65,7 +65,8 @@ struct Kiosko {
         auto prefs = std::make_unique<Preferencias>(dir.filePath(QStringLiteral("prefs.ini")));
         prefs->setString(QStringLiteral("host"), server.hostValue());
         prefs->setString(QStringLiteral("servidor"), QStringLiteral("db.local"));
-        services = std::make_unique<KioskServices>(carpetas, std::move(prefs));
+        services = std::make_unique<KioskServices>(carpetas, std::move(prefs), nullptr,
+                                                   dir.filePath(QStringLiteral("miniaturas")));
         services->database()->setTransferTimeout(3000);
     }
     QTemporaryDir dir;
