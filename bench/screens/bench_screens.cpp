@@ -197,8 +197,9 @@ Plan planea(const CarouselPage &c)
 
 class Banco {
 public:
-    Banco(KioskDriver &kiosko, QString fotos)
-        : m_k(kiosko), m_sonda(kiosko.window()), m_fotos(std::move(fotos))
+    /// `piso`: the median tap floor of this run, the touches' goals are ratios to it.
+    Banco(KioskDriver &kiosko, QString fotos, double piso)
+        : m_k(kiosko), m_sonda(kiosko.window()), m_fotos(std::move(fotos)), m_piso(piso)
     {
         m_dedo = QTest::createTouchDevice();
     }
@@ -271,6 +272,7 @@ private:
     QPointingDevice *m_dedo = nullptr;
     Plan m_plan;
     QString m_fotos;
+    double m_piso = 0;
     QSet<QString> m_fotosHechas;
     QMap<QString, Cifras> m_cifras;
     QMap<QString, double> m_costos;
@@ -602,18 +604,25 @@ bool Banco::corre(int rondas)
             return false;
         }
     }
-    linea("Touch response, release to the first frame showing the effect (%d rounds):", rondas);
+    linea("Touch response, release to the first frame showing the effect (%d rounds); goals: "
+          "median <= 1.5, worst <= 2 times the tap floor (%.1f ms); photos <= 50 ms:",
+          rondas, m_piso);
     for (const QString &que : m_orden) {
         const Cifras &c = m_cifras[que];
         const bool objetivo = !que.startsWith(QLatin1Char(' '));
-        linea("  %-52s %s%s", qPrintable(que), qPrintable(c.resumen()),
-              objetivo ? (c.mediana() <= 33 && c.maximo() <= 100 && c.minimo() >= 0
-                              ? "  [goal met]"
-                              : "  [goal missed: median <= 33, worst <= 100]")
-                       : "");
-        if (objetivo)
+        if (objetivo) {
+            const double mediana = c.mediana() / m_piso;
+            const double peor = c.maximo() / m_piso;
+            const bool cumple = mediana <= 1.5 && peor <= 2.0 && c.minimo() >= 0;
+            linea("  %-52s %s  x%.2f / x%.2f  [goal %s]", qPrintable(que), qPrintable(c.resumen()),
+                  mediana, peor, cumple ? "met" : "missed");
             linea("  %-52s median %.1f ms", "    of which delivering the touch (handlers)",
                   m_manejo[que].mediana());
+        } else {
+            const bool cumple = c.mediana() <= 50 && c.minimo() >= 0;
+            linea("  %-52s %s  [goal %s]", qPrintable(que), qPrintable(c.resumen()),
+                  cumple ? "met" : "missed");
+        }
     }
     linea("Cost of one frame of each screen, the whole window drawn (synchronisation to swap, median):");
     for (const QString &p : m_pantallas)
@@ -781,6 +790,6 @@ int main(int argc, char *argv[])
           qPrintable(QGuiApplication::platformName()),
           GraphicsBackend::isSoftware() ? "software" : "hardware",
           qPrintable(cargaMedia()));
-    Banco banco(kiosko, parser.value(shotsOption));
+    Banco banco(kiosko, parser.value(shotsOption), piso.mediana());
     return banco.corre(rondas) ? 0 : 1;
 }
