@@ -114,7 +114,8 @@ int main(int argc, char **argv)
     const bool muchas = argc > 2 && qstrcmp(argv[2], "muchas") == 0;
     QTemporaryDir raiz;
     KioskServices services(DriveFolders(raiz.path()),
-                           std::make_unique<Preferencias>(raiz.filePath(QStringLiteral("p.ini"))));
+                           std::make_unique<Preferencias>(raiz.filePath(QStringLiteral("p.ini"))),
+                           nullptr, raiz.filePath(QStringLiteral("miniaturas")));
     QQmlApplicationEngine engine;
     MyApp::prepareEngine(engine);
     engine.setInitialProperties(

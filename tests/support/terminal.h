@@ -80,7 +80,8 @@ public:
             m_services->preferencias()->sync();
         m_services.reset();
         m_services =
-            std::make_unique<KioskServices>(folders(), std::make_unique<Preferencias>(iniPath()));
+            std::make_unique<KioskServices>(folders(), std::make_unique<Preferencias>(iniPath()),
+                                            nullptr, m_dir.path() + QStringLiteral("/miniaturas"));
         m_services->database()->setTransferTimeout(5000);
     }
 
