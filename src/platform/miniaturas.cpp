@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 
 #include <cmath>
@@ -158,8 +159,13 @@ QString Miniaturas::rutaMiniatura(const QString &ruta, QSize pedido) const
     const QByteArray clave = info.absoluteFilePath().toUtf8() + '|' +
                              QByteArray::number(info.size()) + '|' +
                              QByteArray::number(info.lastModified().toMSecsSinceEpoch());
-    const QString nombre =
-        QString::fromLatin1(QCryptographicHash::hash(clave, QCryptographicHash::Md5).toHex());
+    return rutaDe(
+        QString::fromLatin1(QCryptographicHash::hash(clave, QCryptographicHash::Md5).toHex()),
+        pedido);
+}
+
+QString Miniaturas::rutaDe(const QString &nombre, QSize pedido) const
+{
     return QDir(m_carpeta).filePath(QStringLiteral("%1x%2/%3.png")
                                         .arg(std::max(0, pedido.width()))
                                         .arg(std::max(0, pedido.height()))
@@ -189,15 +195,18 @@ QImage Miniaturas::lee(const QString &ruta, QSize pedido, QSize *tamanoOriginal)
     return imagen;
 }
 
-void Miniaturas::prepara(const QStringList &rutas, QSize pedido)
+void Miniaturas::prepara(const QStringList &rutas, QSize pedido, bool todas)
 {
     const int generacion = ++m_generacion;
     m_fondo.clear();
-    m_fondo.start([this, rutas, pedido, generacion] {
+    m_fondo.start([this, rutas, pedido, generacion, todas] {
+        QSet<QString> vigentes;
         for (const QString &ruta : rutas) {
             if (m_generacion.load() != generacion)
                 return;
             const QString miniatura = rutaMiniatura(ruta, pedido);
+            if (!miniatura.isEmpty())
+                vigentes.insert(QFileInfo(miniatura).fileName());
             if (miniatura.isEmpty() || QFileInfo::exists(miniatura))
                 continue;
             QSize original;
@@ -205,7 +214,22 @@ void Miniaturas::prepara(const QStringList &rutas, QSize pedido)
             if (!imagen.isNull() && vale(imagen, original))
                 escribeMiniatura(imagen, miniatura);
         }
+        if (todas && m_generacion.load() == generacion)
+            quitaSobrantes(pedido, vigentes);
     });
+}
+
+void Miniaturas::quitaSobrantes(QSize pedido, const QSet<QString> &vigentes) const
+{
+    // Only this size's folder, and only thumbnails: nothing else is ever written there.
+    const QString muestra = rutaDe(QStringLiteral("x"), pedido);
+    QDir carpeta(QFileInfo(muestra).absolutePath());
+    const QStringList nombres =
+        carpeta.entryList({QStringLiteral("*.png")}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &nombre : nombres) {
+        if (!vigentes.contains(nombre))
+            carpeta.remove(nombre);
+    }
 }
 
 void Miniaturas::esperaPreparadas()

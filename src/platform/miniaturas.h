@@ -3,6 +3,7 @@
 #include <QCache>
 #include <QImage>
 #include <QMutex>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -49,8 +50,11 @@ public:
     [[nodiscard]] QString rutaMiniatura(const QString &ruta, QSize pedido) const;
 
     /// Makes, in the background, the thumbnails at `pedido` that `rutas` lack, in that order.
-    /// A later call replaces what an earlier one had not done yet.
-    void prepara(const QStringList &rutas, QSize pedido);
+    /// A later call replaces what an earlier one had not done yet. When `rutas` holds every photo
+    /// the cards can show (`todas`), a pass that runs to its end also removes the thumbnails at
+    /// `pedido` that none of them has any longer (photos replaced or gone), so that the folder
+    /// does not grow with every change of the menu's photos.
+    void prepara(const QStringList &rutas, QSize pedido, bool todas = false);
     /// Waits until `prepara`'s work is done (for tests).
     void esperaPreparadas();
 
@@ -63,6 +67,11 @@ public:
     void esperaPrecargadas();
 
 private:
+    /// The path of the thumbnail called `nombre` (without its extension) at `pedido`.
+    [[nodiscard]] QString rutaDe(const QString &nombre, QSize pedido) const;
+    /// Removes the thumbnails at `pedido` whose file names are not in `vigentes`.
+    void quitaSobrantes(QSize pedido, const QSet<QString> &vigentes) const;
+
     QString m_carpeta;
     QThreadPool m_fondo;
     std::atomic<int> m_generacion{0};

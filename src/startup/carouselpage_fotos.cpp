@@ -137,7 +137,9 @@ void CarouselPage::preparaMiniaturas()
         agrega(f->ubicacion_imagen);
     for (const auto &a : m_articulosLista)
         agrega(a->ubicacion_imagen);
-    m_services->miniaturas().prepara(rutas, QSize(0, m_altoFotoTarjetas));
+    // Once both photo lists are in, the list is every photo a card can show.
+    m_services->miniaturas().prepara(rutas, QSize(0, m_altoFotoTarjetas),
+                                     m_fotosFamiliasListas && m_fotosArticulosListas);
 }
 
 template <class T> void CarouselPage::comparaFotos(const ParteFotos<T> &parte)

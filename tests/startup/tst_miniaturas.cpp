@@ -75,6 +75,7 @@ private slots:
     void guardadaYVueltaALeer();
     void fotoNuevaMiniaturaNueva();
     void preparaLasQueFaltan();
+    void quitaLasQueSobran();
     void tarjetasConMiniatura();
     void precargaDeLaFamiliaElegida();
 };
@@ -198,6 +199,43 @@ void TstMiniaturas::preparaLasQueFaltan()
     QVERIFY(!QFile::exists(miniaturas.rutaMiniatura(chica, {0, 162})));
     QImageReader lector(miniaturas.rutaMiniatura(otra, {0, 162}));
     QCOMPARE(lector.size(), QSize(216, 162));
+}
+
+// A pass over every photo removes the thumbnails of photos replaced or gone, at its size only; a
+// pass over part of them removes nothing.
+void TstMiniaturas::quitaLasQueSobran()
+{
+    QTemporaryDir dir;
+    const QString queda = escribe(dir, QStringLiteral("A.png"), foto({400, 300}, Qt::red));
+    const QString cambia = escribe(dir, QStringLiteral("B.png"), foto({400, 300}, Qt::green));
+    const QString sale = escribe(dir, QStringLiteral("C.png"), foto({400, 300}, Qt::blue));
+    Miniaturas miniaturas(dir.filePath(QStringLiteral("miniaturas")));
+    miniaturas.prepara({queda, cambia, sale}, {0, 162}, true);
+    miniaturas.esperaPreparadas();
+    miniaturas.prepara({queda}, {0, 120}, true);
+    miniaturas.esperaPreparadas();
+    const QString deQueda = miniaturas.rutaMiniatura(queda, {0, 162});
+    const QString deCambia = miniaturas.rutaMiniatura(cambia, {0, 162});
+    const QString deSale = miniaturas.rutaMiniatura(sale, {0, 162});
+    const QString otroTamano = miniaturas.rutaMiniatura(queda, {0, 120});
+    QVERIFY(QFile::exists(deQueda) && QFile::exists(deCambia) && QFile::exists(deSale));
+    QVERIFY(QFile::exists(otroTamano));
+
+    // Part of the photos: nothing goes.
+    miniaturas.prepara({queda}, {0, 162});
+    miniaturas.esperaPreparadas();
+    QVERIFY(QFile::exists(deCambia) && QFile::exists(deSale));
+
+    // Every photo, one of them written anew and one gone.
+    QVERIFY(QFile::remove(cambia) && QFile::remove(sale));
+    escribe(dir, QStringLiteral("B.png"), foto({400, 300}, Qt::yellow));
+    miniaturas.prepara({queda, cambia, sale}, {0, 162}, true);
+    miniaturas.esperaPreparadas();
+    QVERIFY(QFile::exists(deQueda));
+    QVERIFY(QFile::exists(miniaturas.rutaMiniatura(cambia, {0, 162})));
+    QVERIFY(!QFile::exists(deCambia));
+    QVERIFY(!QFile::exists(deSale));
+    QVERIFY(QFile::exists(otroTamano));
 }
 
 // The cards are given the thumbnail once there is one, the photo before, the logo without one.
