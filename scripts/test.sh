@@ -24,15 +24,31 @@ if [ "$FUZZ_SECONDS" != "0" ]; then
   mkdir -p build
   nice -n 19 bash scripts/fuzz.sh build >build/fuzz-build.log 2>&1 &
   fuzz_build=$!
-  trap 'kill "$fuzz_build" 2>/dev/null || true' EXIT
 fi
+# Whatever still runs in the background when a step fails stops with the command.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 
 PRESET=asan
 if [ "${KIOSK_ASAN:-1}" = "0" ]; then PRESET=dev; fi
 cmake --preset "$PRESET"
-cmake --build --preset "$PRESET"
 
-ctest --preset "$PRESET"
+# The kitchen display's browser journey waits two minutes of real time for its tickets to turn
+# amber and red, and needs nothing but the server: it runs while the rest builds, the build at a
+# lower priority so that the journey's pages answer as on an idle machine.
+EARLY='^tst_kitchen_browser$'
+cmake --build --preset "$PRESET" --target kiosk-server
+mkdir -p "build/$PRESET"
+ctest --preset "$PRESET" -R "$EARLY" >"build/$PRESET/early-tests.log" 2>&1 &
+early=$!
+nice -n 10 cmake --build --preset "$PRESET"
+
+ctest --preset "$PRESET" -E "$EARLY"
+if ! wait "$early"; then
+  cat "build/$PRESET/early-tests.log"
+  echo "!! the kitchen display's browser journey failed"
+  exit 1
+fi
+tail -n 3 "build/$PRESET/early-tests.log"
 
 if [ -n "$fuzz_build" ]; then
   if ! wait "$fuzz_build"; then
@@ -40,6 +56,5 @@ if [ -n "$fuzz_build" ]; then
     echo "!! the fuzz targets did not build"
     exit 1
   fi
-  trap - EXIT
   bash scripts/fuzz.sh "$FUZZ_SECONDS"
 fi
