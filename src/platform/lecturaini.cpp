@@ -113,11 +113,18 @@ std::optional<Valores> analiza(const QByteArray &contenido)
         if (linea.trimmed().isEmpty())
             continue;
         if (linea.front() == '[') {
+            // QSettings reads a header loosely (any case of "General", anything after the
+            // bracket, a NUL inside it, its own escapes): only the headers it writes for plain
+            // group names are followed here.
+            if (linea.size() < 3 || linea.back() != ']' || !claveSimple(linea.sliced(1).chopped(1)))
+                return std::nullopt;
             general = linea == QByteArrayView("[General]");
+            if (!general && linea.sliced(1).chopped(1).compare("general", Qt::CaseInsensitive) == 0)
+                return std::nullopt;
             continue;
         }
-        if (!general)
-            continue;
+        // Every line is read as strictly in another section as in [General]: QSettings would read
+        // a line it does not follow its own way, perhaps as a header ("\r" ends a line for it).
         const qsizetype igual = linea.indexOf('=');
         if (igual <= 0)
             return std::nullopt;
@@ -125,8 +132,14 @@ std::optional<Valores> analiza(const QByteArray &contenido)
         if (!claveSimple(clave))
             return std::nullopt;
         std::optional<QByteArray> valor = valorDe(linea.sliced(igual + 1));
+        // Bytes that are not UTF-8 come only from a damaged file, which QSettings decodes its
+        // own way.
+        if (!valor || !QByteArrayView(*valor).isValidUtf8())
+            return std::nullopt;
+        if (!general)
+            continue;
         const QString nombre = QString::fromLatin1(clave);
-        if (!valor || valores.contains(nombre))
+        if (valores.contains(nombre))
             return std::nullopt;
         valores.insert(nombre, std::move(*valor));
     }

@@ -14,8 +14,9 @@
 ///
 /// It follows only what it knows exactly: a file holding anything else (another escape, a
 /// quoted value followed by more text, QSettings' "@" forms, a comment, an escaped key, a key
-/// twice, a line that is not key=value) is not read at all, and the caller reads it with
-/// QSettings instead. Keys under sections other than [General] are left out.
+/// twice, a line that is not key=value, a section header other than the plain ones QSettings
+/// writes, bytes that are not UTF-8) is not read at all, and the caller reads it with QSettings
+/// instead. Keys under sections other than [General] are left out.
 namespace LecturaIni {
 
 /// The top-level values by key, as UTF-8 text.

@@ -225,7 +225,16 @@ void TestFrame::quickReaderFollowsOnlyWhatItKnows_data()
     QTest::addColumn<QString>("host"); // a null text: the file is left to QSettings
     QTest::newRow("as QSettings writes it") << QByteArray("[General]\nhost=a\n") << "a";
     QTest::newRow("Windows line ends") << QByteArray("[General]\r\nhost=a\r\n") << "a";
-    QTest::newRow("before any section") << QByteArray("host=a\n\n[otro]\nx=\"\\q\"\n") << "a";
+    QTest::newRow("before any section") << QByteArray("host=a\n\n[otro]\nx=1\n") << "a";
+    QTest::newRow("what another section holds")
+        << QByteArray("host=a\n\n[otro]\nx=\"\\q\"\n") << QString();
+    // QSettings reads these headers as [General]; only the headers it writes are followed.
+    QTest::newRow("header in another case") << QByteArray("[GeneRal]\nhost=a\n") << QString();
+    QTest::newRow("text after the header") << QByteArray("[General]=2\nhost=a\n") << QString();
+    QTest::newRow("NUL in the header") << QByteArray("[General]\0\nhost=a\n", 18) << QString();
+    QTest::newRow("not UTF-8") << QByteArray("[General]\nhost=a\xd2\n") << QString();
+    // A line QSettings reads its own way in another section: "\r" ends a line for it.
+    QTest::newRow("carriage return") << QByteArray("[otro]\nx\r[General]\nhost=a\n") << QString();
     QTest::newRow("comment") << QByteArray("; nota\nhost=a\n") << QString();
     QTest::newRow("key twice") << QByteArray("host=a\nhost=b\n") << QString();
     QTest::newRow("no equals sign") << QByteArray("[General]\nhost\n") << QString();
