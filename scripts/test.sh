@@ -42,7 +42,17 @@ ctest --preset "$PRESET" -R "$EARLY" >"build/$PRESET/early-tests.log" 2>&1 &
 early=$!
 nice -n 10 cmake --build --preset "$PRESET"
 
+# The benchmarks (left out of the sanitizer preset's default build) compile beside the suite, at
+# the lowest priority, in the processor time it leaves.
+nice -n 19 cmake --build --preset "$PRESET" --target benchmarks >"build/$PRESET/benchmarks.log" 2>&1 &
+benchmarks=$!
+
 ctest --preset "$PRESET" -E "$EARLY"
+if ! wait "$benchmarks"; then
+  cat "build/$PRESET/benchmarks.log"
+  echo "!! the benchmarks did not build"
+  exit 1
+fi
 if ! wait "$early"; then
   cat "build/$PRESET/early-tests.log"
   echo "!! the kitchen display's browser journey failed"
