@@ -25,8 +25,14 @@ if [ "$FUZZ_SECONDS" != "0" ]; then
   nice -n 19 bash scripts/fuzz.sh build >build/fuzz-build.log 2>&1 &
   fuzz_build=$!
 fi
-# Whatever still runs in the background when a step fails stops with the command.
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+# Whatever still runs in the background when a step fails stops with the command, with the
+# programs it started (a build's compilers, a test's server and browser).
+stop_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+trap 'for job in $(jobs -p); do stop_tree "$job"; done' EXIT
 
 PRESET=asan
 if [ "${KIOSK_ASAN:-1}" = "0" ]; then PRESET=dev; fi
