@@ -21,11 +21,37 @@ void ComponentHost::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    if (m_active)
+    if (m_active) {
+        if (m_item)
+            m_item->setVisible(true);
         load();
-    else if (release())
+    } else if (m_keep && m_item) {
+        m_item->setVisible(false);
+    } else if (release()) {
         emit itemChanged();
+    }
     emit activeChanged();
+}
+
+void ComponentHost::setKeep(bool keep)
+{
+    if (m_keep == keep)
+        return;
+    m_keep = keep;
+    if (!m_keep && !m_active && release())
+        emit itemChanged();
+    if (m_keep)
+        load();
+    emit keepChanged();
+}
+
+void ComponentHost::setPreload(bool preload)
+{
+    if (m_preload == preload)
+        return;
+    m_preload = preload;
+    load();
+    emit preloadChanged();
 }
 
 void ComponentHost::setSourceComponent(QQmlComponent *component)
@@ -48,7 +74,8 @@ void ComponentHost::componentComplete()
 
 void ComponentHost::load()
 {
-    if (!isComponentComplete() || !m_active || !m_component || m_item || m_making)
+    const bool ahead = m_keep && m_preload;
+    if (!isComponentComplete() || !(m_active || ahead) || !m_component || m_item || m_making)
         return;
     if (!m_component->isReady()) {
         qmlWarning(this, m_component->errors());
@@ -73,6 +100,9 @@ void ComponentHost::load()
         made->setWidth(width());
     if (heightValid())
         made->setHeight(height());
+    // Made ahead, it stays out of sight until the host is active.
+    if (!m_active)
+        made->setVisible(false);
     made->setParentItem(this);
     made->setParent(this);
     m_making = made;

@@ -20,6 +20,11 @@
 /// item is deleted, a moment later, and its Component.onDestruction runs only then. An item whose
 /// handlers must stop when it is let go of checks that it still has a parent, and `itemChanged`
 /// with no item marks the moment.
+///
+/// With `keep`, an item is kept when the host turns inactive: hidden, it stays in the scene with
+/// its bindings and delegates, and it is shown again when the host is active again. With
+/// `preload` (and `keep`), the item is made, hidden, while the host is still inactive, so that
+/// its first showing does not wait for it.
 class ComponentHost : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +32,8 @@ class ComponentHost : public QQuickItem {
     Q_PROPERTY(QQmlComponent *sourceComponent READ sourceComponent WRITE setSourceComponent NOTIFY
                    sourceComponentChanged)
     Q_PROPERTY(QQuickItem *item READ item NOTIFY itemChanged)
+    Q_PROPERTY(bool keep READ keep WRITE setKeep NOTIFY keepChanged)
+    Q_PROPERTY(bool preload READ preload WRITE setPreload NOTIFY preloadChanged)
 
 public:
     explicit ComponentHost(QQuickItem *parent = nullptr);
@@ -37,18 +44,25 @@ public:
     [[nodiscard]] QQmlComponent *sourceComponent() const { return m_component; }
     void setSourceComponent(QQmlComponent *component);
     [[nodiscard]] QQuickItem *item() const { return m_item; }
+    [[nodiscard]] bool keep() const { return m_keep; }
+    void setKeep(bool keep);
+    [[nodiscard]] bool preload() const { return m_preload; }
+    void setPreload(bool preload);
 
 signals:
     void activeChanged();
     void sourceComponentChanged();
     void itemChanged();
+    void keepChanged();
+    void preloadChanged();
 
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    /// Makes the item when the host is complete, active and has a component but no item.
+    /// Makes the item when the host is complete, active (or preloading a kept item) and has a
+    /// component but no item.
     void load();
     /// Lets go of the item (or of the one being made); true when there was one.
     bool release();
@@ -63,5 +77,7 @@ private:
     /// The item while its component completes it (its own handlers may let go of it meanwhile).
     QPointer<QQuickItem> m_making;
     bool m_active = true;
+    bool m_keep = false;
+    bool m_preload = false;
     bool m_updatingSize = false;
 };

@@ -80,6 +80,14 @@ Item {
         sourceComponent: box
     }
     ComponentHost {
+        id: kept
+        width: 100
+        height: 50
+        active: false
+        keep: true
+        sourceComponent: plain
+    }
+    ComponentHost {
         id: firstFocus
         active: false
         sourceComponent: focused
@@ -102,8 +110,11 @@ Item {
         }
 
         function cleanup() {
-            for (const host of [sized, unsized, wide, firstFocus, secondFocus])
+            for (const host of [sized, unsized, wide, kept, firstFocus, secondFocus])
                 host.active = false
+            kept.preload = false
+            kept.keep = false
+            kept.keep = true
             sized.previous = null
             sized.width = 200
             sized.height = 100
@@ -200,6 +211,50 @@ Item {
             sized.active = true
             verify(sized.item !== null)
             compare(root.made, 2)
+        }
+
+        // A kept item is hidden, not let go of, when its host turns inactive, and the same item
+        // is shown again when it is active again.
+        function test_keptItemHiddenAndShownAgain() {
+            kept.active = true
+            const first = kept.item
+            verify(first !== null && first.visible)
+            kept.active = false
+            compare(kept.item, first)
+            compare(first.parent, kept)
+            compare(first.visible, false)
+            kept.active = true
+            compare(kept.item, first)
+            verify(first.visible)
+            compare(first.width, 100)
+            wait(0)
+            compare(root.made, 1)
+            compare(root.gone, 0)
+            // No longer kept while inactive: let go of as any other.
+            kept.active = false
+            kept.keep = false
+            compare(kept.item, null)
+            tryCompare(root, "gone", 1)
+        }
+
+        // Preloaded, the item is made hidden while the host is inactive, then shown as it is.
+        function test_preloadMakesKeptItemAhead() {
+            compare(kept.item, null)
+            kept.preload = true
+            const ahead = kept.item
+            verify(ahead !== null)
+            compare(ahead.visible, false)
+            compare(root.seen[0].width, 100)
+            compare(root.made, 1)
+            kept.active = true
+            compare(kept.item, ahead)
+            verify(ahead.visible)
+            compare(root.made, 1)
+            // Preloading a host that does not keep its item makes nothing before it is active.
+            kept.active = false
+            kept.keep = false
+            tryCompare(root, "gone", 1)
+            compare(kept.item, null)
         }
 
         function test_nullComponentLeavesNoItem() {
