@@ -214,7 +214,8 @@ void HomePage::seleccionarFamilia(int index)
 {
     if (index < 0 || index >= estado().catalogo.familiasLista.size())
         return;
-    m_platillos->recargar([&] { m_pedido->seleccionaFamilia(index); });
+    // The dish page is kept between visits: its cards take the new family's dishes.
+    m_platillos->sustituir([&] { m_pedido->seleccionaFamilia(index); });
     precargaFotos();
     m_tabs.animateTo(1);
 }

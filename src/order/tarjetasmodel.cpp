@@ -6,19 +6,23 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 TarjetasModel::TarjetasModel(Contar contar, Leer leer, QObject *parent)
-    : QAbstractListModel(parent), m_contar(std::move(contar)), m_leer(std::move(leer))
+    : QAbstractListModel(parent), m_contar(std::move(contar)), m_leer(std::move(leer)),
+      m_filas(static_cast<int>(m_contar()))
 {
 }
 
 int TarjetasModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_contar());
+    return parent.isValid() ? 0 : m_filas;
 }
 
 QVariant TarjetasModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    // While `sustituir` removes the old list's last rows, the list behind them is already gone.
+    if (!index.isValid() || index.row() >= rowCount() || index.row() >= m_contar())
         return {};
     const Tarjeta t = m_leer(index.row());
     const bool conFoto = t.ubicacion_imagen && !t.ubicacion_imagen->isEmpty();
@@ -67,6 +71,28 @@ void TarjetasModel::recargar(const std::function<void()> &cambio)
 {
     beginResetModel();
     cambio();
+    m_filas = static_cast<int>(m_contar());
     endResetModel();
     emit countChanged();
+}
+
+void TarjetasModel::sustituir(const std::function<void()> &cambio)
+{
+    const int antes = m_filas;
+    cambio();
+    const int ahora = static_cast<int>(m_contar());
+    if (ahora < antes) {
+        beginRemoveRows({}, ahora, antes - 1);
+        m_filas = ahora;
+        endRemoveRows();
+    }
+    if (const int comunes = std::min(antes, ahora); comunes > 0)
+        emit dataChanged(index(0), index(comunes - 1), {NombreRole, ImagenRole, ConFotoRole});
+    if (ahora > antes) {
+        beginInsertRows({}, antes, ahora - 1);
+        m_filas = ahora;
+        endInsertRows();
+    }
+    if (ahora != antes)
+        emit countChanged();
 }

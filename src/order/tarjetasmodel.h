@@ -43,6 +43,10 @@ public:
 
     /// Replaces the list behind the cards: `cambio` does it between the model's reset calls.
     void recargar(const std::function<void()> &cambio);
+    /// Replaces the list behind the cards as new contents of the cards already there: the rows
+    /// both lists have change their data, the rest are removed or inserted at the end. A view
+    /// keeps the delegates it made and gives them the new cards, instead of making them anew.
+    void sustituir(const std::function<void()> &cambio);
 
     /// From now on a card's photo is its thumbnail at `pedido` (the photo's `sourceSize` in the
     /// card) wherever `miniaturas` holds one for the photo as it is; the photo itself otherwise.
@@ -54,6 +58,8 @@ signals:
 private:
     Contar m_contar;
     Leer m_leer;
+    /// The rows the views were told of: `sustituir` tells them of the new list a step at a time.
+    int m_filas = 0;
     Miniaturas *m_miniaturas = nullptr;
     QSize m_pedido;
 };

@@ -7,6 +7,7 @@
 #include "pasos.h"
 #include "pedidofixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,6 +139,74 @@ private slots:
         home->seleccionarFamilia(1);
         QCOMPARE(home->tarjetasPlatillos()->count(), 0);
         QCOMPARE(home->nombreFamilia(), QStringLiteral("Postres"));
+    }
+
+    // A new list given as new contents of the cards there: the rows both lists have change,
+    // the rest are removed or inserted at the end, and every card reads the new list.
+    void tarjetasSustituidas_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QStringList>("despues");
+        QTest::addColumn<int>("quitadas");
+        QTest::addColumn<int>("cambiadas");
+        QTest::addColumn<int>("insertadas");
+        QTest::newRow("menos") << QStringList{"a", "b", "c"} << QStringList{"x"} << 2 << 1 << 0;
+        QTest::newRow("más") << QStringList{"a"} << QStringList{"x", "y", "z"} << 0 << 1 << 2;
+        QTest::newRow("tantas") << QStringList{"a", "b"} << QStringList{"x", "y"} << 0 << 2 << 0;
+        QTest::newRow("de ninguna") << QStringList{} << QStringList{"x", "y"} << 0 << 0 << 2;
+        QTest::newRow("a ninguna") << QStringList{"a", "b"} << QStringList{} << 2 << 0 << 0;
+    }
+
+    void tarjetasSustituidas()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QStringList, despues);
+        QStringList lista = antes;
+        TarjetasModel modelo([&] { return lista.size(); },
+                             [&](qsizetype i) {
+                                 return TarjetasModel::Tarjeta{lista.at(i), std::nullopt};
+                             });
+        QAbstractItemModelTester tester(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy quitadas(&modelo, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy cambiadas(&modelo, &QAbstractItemModel::dataChanged);
+        QSignalSpy insertadas(&modelo, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reinicio(&modelo, &QAbstractItemModel::modelReset);
+        QSignalSpy cuenta(&modelo, &TarjetasModel::countChanged);
+
+        modelo.sustituir([&] { lista = despues; });
+
+        QCOMPARE(reinicio.count(), 0);
+        const auto filas = [](const QSignalSpy &spy) {
+            return spy.isEmpty() ? 0 : spy.at(0).at(2).toInt() - spy.at(0).at(1).toInt() + 1;
+        };
+        QTEST(filas(quitadas), "quitadas");
+        QTEST(filas(insertadas), "insertadas");
+        QTEST(cambiadas.isEmpty() ? 0 : cambiadas.at(0).at(1).toModelIndex().row() + 1,
+              "cambiadas");
+        QCOMPARE(cuenta.count(), antes.size() == despues.size() ? 0 : 1);
+        QCOMPARE(modelo.count(), despues.size());
+        for (int i = 0; i < despues.size(); ++i)
+            QCOMPARE(modelo.data(modelo.index(i), TarjetasModel::NombreRole).toString(),
+                     despues.at(i));
+    }
+
+    // Choosing another family gives the dish cards its dishes without a reset of the model (the
+    // kept dish page reuses its cards).
+    void otraFamiliaSinReiniciar()
+    {
+        auto home = abrir();
+        TarjetasModel *platillos = home->tarjetasPlatillos();
+        QSignalSpy reinicio(platillos, &QAbstractItemModel::modelReset);
+        home->seleccionarFamilia(0);
+        QCOMPARE(platillos->count(), 5);
+        home->tabController()->animateTo(0);
+        home->seleccionarFamilia(1);
+        QCOMPARE(platillos->count(), 0);
+        home->tabController()->animateTo(0);
+        home->seleccionarFamilia(0);
+        QCOMPARE(platillos->count(), 5);
+        QCOMPARE(platillos->tarjeta(4).value("nombre").toString(), QStringLiteral("Agua"));
+        QCOMPARE(reinicio.count(), 0);
     }
 
     void platillo_data()
