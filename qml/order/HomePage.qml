@@ -4,12 +4,15 @@ import QtQuick.Controls.Basic
 import Kiosk
 
 // The order screen: the order panel on the left, the five tabs on the right (0 families, 1 dish,
-// 2 sauces, 3 extras, 4 continue) with the default horizontal swipe. Tabs 1 to 4 exist only
+// 2 sauces, 3 extras, 4 continue) with the default horizontal swipe. Tabs 1 to 4 show only
 // while they are the current tab.
 //
 // How the tab pages meet this screen: tabs 1 to 4 are PlatilloPage, SalsaPage, ExtrasPage and
-// ContinuarPage, each created afresh when its tab comes into view (after the tab listener has run)
-// and destroyed when it leaves. Each gets `home` (the HomePageController below), `services` and
+// ContinuarPage. The dish page is made once, ahead, a moment after the screen has opened (or
+// when its tab first comes into view, if sooner), and kept: hidden while another tab is in view,
+// shown again (after the tab listener has run) when its tab comes back, each visit starting
+// afresh from the order. The other pages are created afresh when their tab comes into view and
+// destroyed when it leaves. Each gets `home` (the HomePageController below), `services` and
 // `navigation`. A page's controller changes the order through `home.pedido` (whose signals the
 // panel follows), moves with `home.tabController`, and opens the confirmation page through
 // `home.abrirTerminar` (acts once).
@@ -156,6 +159,8 @@ Page {
         }
         ComponentHost {
             active: controller.tabActual === 1
+            keep: true
+            preload: adelanto.platillo
             sourceComponent: platillo
         }
         ComponentHost {
@@ -170,6 +175,18 @@ Page {
             active: controller.tabActual === 4
             sourceComponent: continuar
         }
+    }
+
+    // The kept page is made while the customer looks at the families, a moment after the
+    // screen's opening has settled, so that neither the opening nor a touch waits for it.
+    QtObject {
+        id: adelanto
+        property bool platillo: false
+    }
+    Timer {
+        interval: 400
+        running: !adelanto.platillo
+        onTriggered: adelanto.platillo = true
     }
 
     PanelPedido {

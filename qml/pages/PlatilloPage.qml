@@ -4,7 +4,9 @@ import QtQuick.Controls.Basic
 import Kiosk
 
 // Tab 1: the dishes of the chosen family as cards in rows that wrap, under a header with
-// "Regresar" and the family's name; the logo when the family has no dishes.
+// "Regresar" and the family's name; the logo when the family has no dishes. The order screen
+// keeps this page between visits (hidden while another tab is in view): each visit starts at the
+// top of the family's cards, and its cards take the chosen family's dishes.
 Item {
     id: root
 
@@ -16,13 +18,14 @@ Item {
     readonly property real sh: root.Window.height > 0 ? root.Window.height : 1080
     readonly property int espacio: 20
 
-    // The cards' photos are asked for once the page's first frame is on screen: asking for
+    // The cards' photos are asked for once the visit's first frame is on screen: asking for
     // twenty at the touch made the touch itself slower and their decoding took the processor
-    // from that first frame, and they arrive a few frames later in either case.
+    // from that first frame, and they arrive a few frames later in either case. Hidden, the
+    // cards let their photos go, so that a change of family asks for none.
     property bool fotos: false
     Connections {
         target: root.Window.window
-        enabled: !root.fotos
+        enabled: !root.fotos && controller.mostrada
         function onFrameSwapped() {
             root.fotos = true
         }
@@ -30,13 +33,20 @@ Item {
     // A window that draws no frame (hidden) still gets them.
     Timer {
         interval: 250
-        running: !root.fotos
+        running: !root.fotos && controller.mostrada
         onTriggered: root.fotos = true
     }
 
     PlatilloPageController {
         id: controller
         home: root.home
+        mostrada: root.home.tabActual === 1
+        onMostradaChanged: {
+            root.fotos = false
+            // Where a new view rests: its first row below the top margin.
+            if (controller.mostrada)
+                grid.contentY = grid.originY - grid.topMargin
+        }
     }
 
     Rectangle {

@@ -21,6 +21,21 @@ void PlatilloPage::setHome(HomePage *home)
         iniciar();
 }
 
+void PlatilloPage::setMostrada(bool mostrada)
+{
+    if (m_mostrada == mostrada)
+        return;
+    m_mostrada = mostrada;
+    if (m_mostrada) {
+        // A new visit: the touch that ended the last one no longer counts.
+        m_iniciada = false;
+        m_saliendo = false;
+        if (m_completa)
+            iniciar();
+    }
+    emit mostradaChanged();
+}
+
 void PlatilloPage::componentComplete()
 {
     m_completa = true;
@@ -29,7 +44,7 @@ void PlatilloPage::componentComplete()
 
 void PlatilloPage::iniciar()
 {
-    if (m_iniciada || !m_home)
+    if (m_iniciada || !m_home || !m_mostrada)
         return;
     m_iniciada = true;
     guardarProceso();
@@ -53,7 +68,7 @@ int PlatilloPage::tabSiguiente(const articulos &a)
 
 void PlatilloPage::seleccionarPlatillo(int index)
 {
-    if (!m_home || m_saliendo)
+    if (!m_home || m_saliendo || !m_mostrada)
         return;
     Pedido *pedido = m_home->pedido();
     if (!pedido->escogePlatillo(index))
@@ -64,7 +79,7 @@ void PlatilloPage::seleccionarPlatillo(int index)
 
 void PlatilloPage::regresar()
 {
-    if (!m_home || m_saliendo)
+    if (!m_home || m_saliendo || !m_mostrada)
         return;
     m_home->pedido()->regresaAFamilias();
     m_saliendo = true;

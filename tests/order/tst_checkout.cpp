@@ -212,6 +212,47 @@ private slots:
         QVERIFY(home.tabController()->index() != tab);
     }
 
+    // The order screen's kept dish page: made hidden, it mirrors nothing and takes no tap; each
+    // time it is shown it mirrors the order once and takes one tap again.
+    void paginaDePlatillosConservada()
+    {
+        Fixture::Kiosko kiosko;
+        HomePage home(kiosko.services.get(), Fixture::catalogo());
+        Pasos::correr(home, QStringLiteral("d12 t0"));
+        const auto envios = [&] {
+            const QByteArray esperado =
+                cuerpo(QStringLiteral("guarda_proceso"), home.pedido()->estado().detallesProceso);
+            return std::count_if(kiosko.server.requests().cbegin(),
+                                 kiosko.server.requests().cend(),
+                                 [&](const RecordedRequest &r) { return r.body == esperado; });
+        };
+        QTest::qWait(100);
+        const auto peticiones = kiosko.server.requests().size();
+        PlatilloPage pagina;
+        pagina.setMostrada(false);
+        pagina.setHome(&home);
+        pagina.componentComplete();
+        home.seleccionarFamilia(0);
+        pagina.seleccionarPlatillo(0);
+        QTest::qWait(100);
+        QCOMPARE(kiosko.server.requests().size(), peticiones);
+        QCOMPARE(home.pedido()->estado().articuloActual.articulo, QString());
+
+        for (int visita = 1; visita <= 2; ++visita) {
+            const auto antes = envios();
+            pagina.setMostrada(true);
+            QTRY_COMPARE(envios(), antes + 1);
+            pagina.seleccionarPlatillo(1);
+            pagina.seleccionarPlatillo(0);
+            QCOMPARE(home.pedido()->estado().articuloActual.clave_articulo, 7);
+            QCOMPARE(home.tabController()->index(), 2);
+            pagina.setMostrada(false);
+            home.tabController()->animateTo(1);
+            pagina.regresar(); // hidden: no tap
+            QCOMPARE(home.tabController()->index(), 1);
+        }
+    }
+
     void cancelar()
     {
         Fixture::Kiosko kiosko;

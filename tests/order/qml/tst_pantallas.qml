@@ -226,6 +226,40 @@ Item {
             }
         }
 
+        // The dish page is kept between visits: each family shows its own dishes (none, and the
+        // logo, for an empty one), from the top, and a dish card still leads on each visit.
+        function test_paginaDePlatillosConservada() {
+            prueba.abrirPedido()
+            const visitas = [["Pizzas", ["Pizza chica", "Tacos", "Alitas", "Papas", "Agua"]],
+                             ["Postres", []],
+                             ["Pizzas", ["Pizza chica", "Tacos", "Alitas", "Papas", "Agua"]]]
+            let pagina = null
+            for (const [familia, platillos] of visitas) {
+                prueba.tocar(familia)
+                tryCompare(prueba.home(), "tabActual", 1)
+                const grid = findChild(stack.currentItem, "platillos")
+                const esta = grid.parent.parent
+                if (pagina !== null)
+                    compare(esta, pagina, "la página de platillos se hizo de nuevo")
+                pagina = esta
+                tryVerify(() => esta.visible)
+                compare(grid.count, platillos.length)
+                tryCompare(grid, "visible", platillos.length > 0)
+                compare(grid.contentY, grid.originY - grid.topMargin)
+                for (let i = 0; i < platillos.length; ++i) {
+                    tryVerify(() => grid.itemAtIndex(i) !== null, 5000, "no hay tarjeta " + i)
+                    compare(grid.itemAtIndex(i).children[0].nombre, platillos[i])
+                }
+                if (platillos.length > 0)
+                    grid.contentY = grid.originY + 50 // the next visit starts at the top anyway
+                prueba.tocar("Regresar")
+                tryCompare(prueba.home(), "tabActual", 0)
+                verify(!esta.visible)
+            }
+            prueba.elegirPizza()
+            tryCompare(prueba.home(), "numeroLineas", 1)
+        }
+
         function test_fallaYReintenta() {
             Prueba.respuestaComanda(500, "", false)
             prueba.abrirPedido()
