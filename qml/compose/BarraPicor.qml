@@ -13,8 +13,19 @@ Item {
 
     implicitWidth: 30
 
-    Component.onCompleted: llenado = 1
-    Behavior on llenado { NumberAnimation { duration: 350 } }
+    Component.onCompleted: relleno.start()
+    // Draws the bar in again, from empty (a page kept between visits does at each visit).
+    function rellena() {
+        relleno.restart()
+    }
+    NumberAnimation {
+        id: relleno
+        target: root
+        property: "llenado"
+        from: 0
+        to: 1
+        duration: 350
+    }
     onLlenadoChanged: lienzo.requestPaint()
     onColoresChanged: lienzo.requestPaint()
 

@@ -8,11 +8,11 @@ import Kiosk
 // while they are the current tab.
 //
 // How the tab pages meet this screen: tabs 1 to 4 are PlatilloPage, SalsaPage, ExtrasPage and
-// ContinuarPage. The dish page is made once, ahead, a moment after the screen has opened (or
-// when its tab first comes into view, if sooner), and kept: hidden while another tab is in view,
-// shown again (after the tab listener has run) when its tab comes back, each visit starting
-// afresh from the order. The other pages are created afresh when their tab comes into view and
-// destroyed when it leaves. Each gets `home` (the HomePageController below), `services` and
+// ContinuarPage. The dish and sauce pages are made once, ahead, a moment after the screen has
+// opened (or when their tab first comes into view, if sooner), and kept: hidden while another tab
+// is in view, shown again (after the tab listener has run) when theirs comes back, each visit
+// starting afresh from the order. The extras and continue pages are created afresh when their tab
+// comes into view and destroyed when it leaves. Each gets `home` (the HomePageController below), `services` and
 // `navigation`. A page's controller changes the order through `home.pedido` (whose signals the
 // panel follows), moves with `home.tabController`, and opens the confirmation page through
 // `home.abrirTerminar` (acts once).
@@ -165,6 +165,8 @@ Page {
         }
         ComponentHost {
             active: controller.tabActual === 2
+            keep: true
+            preload: adelanto.salsa
             sourceComponent: salsa
         }
         ComponentHost {
@@ -177,16 +179,24 @@ Page {
         }
     }
 
-    // The kept page is made while the customer looks at the families, a moment after the
-    // screen's opening has settled, so that neither the opening nor a touch waits for it.
+    // The kept pages are made while the customer looks at the families, one at a time, a moment
+    // after the screen's opening has settled, so that neither the opening nor a touch waits for
+    // both.
     QtObject {
         id: adelanto
         property bool platillo: false
+        property bool salsa: false
     }
     Timer {
         interval: 400
-        running: !adelanto.platillo
-        onTriggered: adelanto.platillo = true
+        running: !adelanto.salsa
+        repeat: true
+        onTriggered: {
+            if (!adelanto.platillo)
+                adelanto.platillo = true
+            else
+                adelanto.salsa = true
+        }
     }
 
     PanelPedido {

@@ -3,7 +3,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
 
-// Tab 2: the sauces of the composed dish, grouped by heat level beside the heat bar.
+// Tab 2: the sauces of the composed dish, grouped by heat level beside the heat bar. The order
+// screen keeps this page between visits (hidden while another tab is in view): each visit starts
+// at the top of the sauces, with the marks the order holds and the heat bar drawn in again.
 Item {
     id: root
     objectName: "salsaPage"
@@ -24,6 +26,14 @@ Item {
         home: root.home
         // Cards to a full row of the sauce area (its width less the scroll bar's 16).
         porFila: Math.max(1, Math.floor((root.anchoArea - 16 + 15) / (root.anchoTarjeta + 15)))
+        mostrada: root.home.tabActual === 2
+        // Where a new view rests: its first strip below the top margin.
+        onMostradaChanged: {
+            if (controller.mostrada) {
+                area.contentY = area.originY - area.topMargin
+                barra.rellena()
+            }
+        }
     }
 
     Rectangle {
@@ -53,6 +63,7 @@ Item {
             spacing: 15
 
             BarraPicor {
+                id: barra
                 objectName: "barraPicor"
                 y: 10
                 width: 30

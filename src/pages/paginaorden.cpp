@@ -45,10 +45,28 @@ void PaginaOrden::setHome(HomePage *home)
         componentComplete();
 }
 
+void PaginaOrden::setMostrada(bool mostrada)
+{
+    if (m_mostrada == mostrada)
+        return;
+    m_mostrada = mostrada;
+    if (m_mostrada) {
+        ++m_visita;
+        if (m_iniciada) {
+            m_saliendo = false;
+            m_esperando = false;
+            alVolver();
+        } else if (m_completa) {
+            componentComplete();
+        }
+    }
+    emit mostradaChanged();
+}
+
 void PaginaOrden::componentComplete()
 {
     m_completa = true;
-    if (m_iniciada || !m_home)
+    if (m_iniciada || !m_home || !m_mostrada)
         return;
     m_contexto = contextoDe(m_home);
     iniciar();

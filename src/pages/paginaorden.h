@@ -23,20 +23,26 @@ struct PaginaContexto {
     std::function<void(double total, const QString &detalles)> abrirTerminar;
 };
 
-/// Common ground of the sauce, extras and continue pages: each is made afresh when its tab comes
-/// into view, takes its context from the order screen (`home` in QML, or the constructor in
-/// tests), and runs `iniciar` once when it is complete. Once a page has moved the tab view away it
-/// ignores further taps, so a touch delivered twice cannot act twice.
+/// Common ground of the sauce, extras and continue pages: each takes its context from the order
+/// screen (`home` in QML, or the constructor in tests) and runs `iniciar` once when it is
+/// complete and shown. Once a page has moved the tab view away it ignores further taps, so a touch
+/// delivered twice cannot act twice. A page the order screen keeps between visits is told with
+/// `mostrada` when its tab leaves and comes back: hidden, it takes no taps; shown again, it starts
+/// a new visit (`alVolver`).
 class PaginaOrden : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(HomePage *home READ home WRITE setHome NOTIFY homeChanged)
+    /// Whether the page's tab is in view (true unless the view says otherwise).
+    Q_PROPERTY(bool mostrada READ mostrada WRITE setMostrada NOTIFY mostradaChanged)
 public:
     explicit PaginaOrden(QObject *parent = nullptr);
     PaginaOrden(PaginaContexto contexto, QObject *parent);
 
     [[nodiscard]] HomePage *home() const { return m_home; }
     void setHome(HomePage *home);
+    [[nodiscard]] bool mostrada() const { return m_mostrada; }
+    void setMostrada(bool mostrada);
 
     /// Builds the page's state from the order and mirrors the order once. QML pages run it when
     /// the component is complete; tests call it themselves.
@@ -47,10 +53,18 @@ public:
 
 signals:
     void homeChanged();
+    void mostradaChanged();
 
 protected:
     /// The page's own start: state and models, then the mirroring.
     virtual void alIniciar() = 0;
+    /// A kept page shown again: its state taken afresh from the order, then the mirroring. By
+    /// default, the start once more.
+    virtual void alVolver() { alIniciar(); }
+    /// Counts the page's visits: an answer that comes back after its visit ended is dropped.
+    [[nodiscard]] int visita() const { return m_visita; }
+    /// True while visit `v` goes on.
+    [[nodiscard]] bool enVisita(int v) const { return m_mostrada && m_visita == v; }
 
     [[nodiscard]] Pedido &pedido() const { return *m_contexto.pedido; }
     /// The order as it stands (read-only: changes go through `pedido()`).
@@ -58,7 +72,10 @@ protected:
     [[nodiscard]] MensajesProvider &mensajes() const { return *m_contexto.mensajes; }
     [[nodiscard]] bool listo() const { return m_contexto.pedido != nullptr && m_iniciada; }
     /// True while the page takes taps: started, not left, no dialog of its own open.
-    [[nodiscard]] bool activa() const { return listo() && !m_saliendo && !m_esperando; }
+    [[nodiscard]] bool activa() const
+    {
+        return listo() && m_mostrada && !m_saliendo && !m_esperando;
+    }
 
     /// Sends `detalles` with "guarda_proceso" without waiting; failures only reach the console.
     void guardaProceso(const QString &detalles);
@@ -76,4 +93,6 @@ private:
     bool m_iniciada = false;
     bool m_saliendo = false;
     bool m_esperando = false;
+    bool m_mostrada = true;
+    int m_visita = 0;
 };

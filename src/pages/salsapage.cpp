@@ -67,13 +67,8 @@ QVariantList SalsaPage::coloresPicor() const
 
 void SalsaPage::alIniciar()
 {
-    // Recount what survived an earlier visit (from the extras page back here).
-    m_porciones = 0;
-    m_completas = false;
-    for (const salsasEscogidas &e : estado().salsasActuales)
-        m_porciones += e.porciones;
-    if (m_porciones == numeroSalsas())
-        m_completas = true;
+    m_picoresHechos = estado().catalogo.picoresLista;
+    m_salsasHechas = estado().catalogo.salsasLista;
     m_grupos.construye(estado().catalogo.picoresLista, &estado().catalogo.salsasLista);
     connect(&pedido(), &Pedido::salsaCambiada, this, [this](int indice) {
         if (indice < 0)
@@ -81,6 +76,32 @@ void SalsaPage::alIniciar()
         else
             m_grupos.refrescaSalsa(indice);
     });
+    entra();
+}
+
+void SalsaPage::alVolver()
+{
+    const CatalogoListas &c = estado().catalogo;
+    if (c.picoresLista != m_picoresHechos || c.salsasLista != m_salsasHechas) {
+        m_picoresHechos = c.picoresLista;
+        m_salsasHechas = c.salsasLista;
+        m_grupos.construye(c.picoresLista, &c.salsasLista);
+    } else {
+        // The cards show the marks and portions the order holds now.
+        m_grupos.refrescaTodo();
+    }
+    entra();
+}
+
+void SalsaPage::entra()
+{
+    // Recount what survived an earlier visit (from the extras page back here).
+    m_porciones = 0;
+    m_completas = false;
+    for (const salsasEscogidas &e : estado().salsasActuales)
+        m_porciones += e.porciones;
+    if (m_porciones == numeroSalsas())
+        m_completas = true;
     emit iniciada();
     emit cuentaChanged();
     guardarProceso();
@@ -104,8 +125,9 @@ void SalsaPage::seleccionaSalsa(int indice)
         return;
     }
     QPointer<SalsaPage> self(this);
-    escogePorciones(nombreDe(s).trimmed(), restantes, [self, indice](std::optional<int> p) {
-        if (self && p)
+    const int v = visita();
+    escogePorciones(nombreDe(s).trimmed(), restantes, [self, indice, v](std::optional<int> p) {
+        if (self && p && self->enVisita(v))
             self->elige(indice, *p);
     });
 }
@@ -177,8 +199,9 @@ void SalsaPage::escogePorciones(const QString &nombre, qint64 restantes,
     spec.actions = {DialogAction(QStringLiteral("Cancelar"), true, {}, 15)};
     setEsperando(true);
     QPointer<SalsaPage> self(this);
-    mensajes().alert(spec, [self, porciones, done = std::move(done)](int i) {
-        if (self)
+    const int v = visita();
+    mensajes().alert(spec, [self, v, porciones, done = std::move(done)](int i) {
+        if (self && self->enVisita(v))
             self->setEsperando(false);
         done(i >= 0 && i < porciones.size() ? std::optional<int>(porciones.at(i)) : std::nullopt);
     });
@@ -192,8 +215,9 @@ void SalsaPage::mensaje(qint64 restantes)
     spec.actions = {DialogAction(QStringLiteral("Aceptar"), false, AppTheme::theme().primary, 22)};
     setEsperando(true);
     QPointer<SalsaPage> self(this);
-    mensajes().alert(spec, [self](int) {
-        if (self)
+    const int v = visita();
+    mensajes().alert(spec, [self, v](int) {
+        if (self && self->enVisita(v))
             self->setEsperando(false);
     });
 }

@@ -74,12 +74,19 @@ signals:
 
 protected:
     void alIniciar() override;
+    void alVolver() override;
 
 private:
     void elige(int indice, int porciones);
     void deselecciona(int indice);
+    /// The count of what the order holds, the cards' marks, and the mirroring: each visit.
+    void entra();
 
     SalsaGruposModel m_grupos;
+    /// The lists the groups were built from (shared, not copied): a kept page builds them again
+    /// only for other lists.
+    Lista<picores> m_picoresHechos;
+    Lista<salsas> m_salsasHechas;
     qint64 m_porciones = 0;
     bool m_completas = false;
 };

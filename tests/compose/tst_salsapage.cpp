@@ -30,6 +30,7 @@ private slots:
     void regresar_data();
     void regresar();
     void vueltaDesdeExtras();
+    void paginaConservada();
     void gruposPorNivel();
     void mirrorAlCrear();
 
@@ -340,6 +341,46 @@ void TestSalsaPage::vueltaDesdeExtras()
     QCOMPARE(grupo->data(grupo->index(0, 0), SalsaGrupoModel::NombreRole).toString(),
              QStringLiteral("Tamarindo  x2"));
     QCOMPARE(grupo->data(grupo->index(0, 0), SalsaGrupoModel::SeleccionadaRole).toBool(), true);
+    page.continuar();
+    QCOMPARE(m_e->tabs.index(), 3);
+}
+
+// The order screen keeps one sauce page: shown for a second dish, it counts, titles and marks
+// that dish's choice alone, takes taps again, and drops the answer of a dialog of the last visit.
+void TestSalsaPage::paginaConservada()
+{
+    m_e->compone(1, 4);
+    SalsaPage page(m_e->contexto());
+    page.iniciar();
+    ejecuta(page, {"t0", "p2", "t2", "p2"});
+    QVERIFY(page.salsasCompletas());
+    page.seleccionaSalsa(2); // deselected: 2 portions left, and a dialog open for sauce 3
+    page.seleccionaSalsa(3);
+    QCOMPARE(m_e->mensajes.count(), 1);
+    page.setMostrada(false);
+    page.seleccionaSalsa(1);
+    QCOMPARE(actuales(), QStringLiteral("10x2"));
+
+    m_e->pedido.limpiaComposicion();
+    m_e->compone(1, 1);
+    m_e->tabs.animateTo(2);
+    page.setMostrada(true);
+    QCOMPARE(page.titulo(), QStringLiteral("Elige tu salsa"));
+    QCOMPARE(page.porcionesEscogidas(), 0);
+    QVERIFY(!page.salsasCompletas());
+    m_e->pulsa(1); // the last visit's dialog: "2 salsas Chipotle"
+    QCOMPARE(actuales(), QString());
+    const QStringList sinMarcas = nombres();
+    for (const QString &n : sinMarcas)
+        QVERIFY2(!n.endsWith(QLatin1Char('*')), qPrintable(n));
+    auto *grupo = qobject_cast<QAbstractItemModel *>(
+        page.grupos()->data(page.grupos()->index(0), SalsaGruposModel::SalsasRole).value<QObject *>());
+    QVERIFY(grupo);
+    QCOMPARE(grupo->data(grupo->index(0, 0), SalsaGrupoModel::NombreRole).toString(),
+             kSalsas.at(0).second.trimmed());
+    QCOMPARE(grupo->data(grupo->index(0, 0), SalsaGrupoModel::SeleccionadaRole).toBool(), false);
+    ejecuta(page, {"t1"});
+    QVERIFY(page.salsasCompletas());
     page.continuar();
     QCOMPARE(m_e->tabs.index(), 3);
 }

@@ -143,6 +143,10 @@ Item {
 
             presiona("Alitas 10 piezas")
             salsas = pagina("salsaPage")
+            // The heat bar is drawn in again on this second visit.
+            const barra = findChild(salsas, "barraPicor")
+            verify(barra.llenado < 1, "heat bar already full: " + barra.llenado)
+            tryCompare(barra, "llenado", 1)
             presiona("Continuar", salsas)
             buscar("Te faltan 2 salsas de escoger")
             presiona("Aceptar")
