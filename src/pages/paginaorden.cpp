@@ -56,8 +56,8 @@ void PaginaOrden::setMostrada(bool mostrada)
             m_saliendo = false;
             m_esperando = false;
             alVolver();
-        } else if (m_completa) {
-            componentComplete();
+        } else {
+            iniciar();
         }
     }
     emit mostradaChanged();
@@ -66,7 +66,7 @@ void PaginaOrden::setMostrada(bool mostrada)
 void PaginaOrden::componentComplete()
 {
     m_completa = true;
-    if (m_iniciada || !m_home || !m_mostrada)
+    if (m_iniciada || !m_home)
         return;
     m_contexto = contextoDe(m_home);
     iniciar();
@@ -76,6 +76,14 @@ void PaginaOrden::iniciar()
 {
     if (m_iniciada || !m_contexto.pedido)
         return;
+    if (!m_mostrada) {
+        // Made ahead, hidden: ready for its first visit, which starts it.
+        if (!m_preparada) {
+            m_preparada = true;
+            alPreparar();
+        }
+        return;
+    }
     m_iniciada = true;
     alIniciar();
 }

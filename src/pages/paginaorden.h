@@ -44,8 +44,9 @@ public:
     [[nodiscard]] bool mostrada() const { return m_mostrada; }
     void setMostrada(bool mostrada);
 
-    /// Builds the page's state from the order and mirrors the order once. QML pages run it when
-    /// the component is complete; tests call it themselves.
+    /// Builds the page's state from the order and mirrors the order once; a hidden page only gets
+    /// ready (`alPreparar`), and starts when it is first shown. QML pages run it when the
+    /// component is complete; tests call it themselves.
     void iniciar();
 
     void classBegin() override {}
@@ -58,6 +59,9 @@ signals:
 protected:
     /// The page's own start: state and models, then the mirroring.
     virtual void alIniciar() = 0;
+    /// A page made hidden (ahead of its first visit) once it has its context: what it can make
+    /// before the visit, without mirroring. By default, nothing.
+    virtual void alPreparar() {}
     /// A kept page shown again: its state taken afresh from the order, then the mirroring. By
     /// default, the start once more.
     virtual void alVolver() { alIniciar(); }
@@ -71,6 +75,8 @@ protected:
     [[nodiscard]] const OrderState &estado() const;
     [[nodiscard]] MensajesProvider &mensajes() const { return *m_contexto.mensajes; }
     [[nodiscard]] bool listo() const { return m_contexto.pedido != nullptr && m_iniciada; }
+    /// True once the page has its context, shown or not (the catalogue can be read).
+    [[nodiscard]] bool conContexto() const { return m_contexto.pedido != nullptr; }
     /// True while the page takes taps: started, not left, no dialog of its own open.
     [[nodiscard]] bool activa() const
     {
@@ -94,5 +100,6 @@ private:
     bool m_saliendo = false;
     bool m_esperando = false;
     bool m_mostrada = true;
+    bool m_preparada = false;
     int m_visita = 0;
 };

@@ -46,27 +46,30 @@ QString SalsaPage::titulo() const
 
 bool SalsaPage::muestraSalsas() const
 {
-    return listo() && !estado().catalogo.picoresLista.isEmpty() &&
+    return conContexto() && !estado().catalogo.picoresLista.isEmpty() &&
            !estado().catalogo.salsasLista.isEmpty();
 }
 
 int SalsaPage::niveles() const
 {
-    return listo() ? static_cast<int>(estado().catalogo.picoresLista.size()) : 0;
+    return conContexto() ? static_cast<int>(estado().catalogo.picoresLista.size()) : 0;
 }
 
 QVariantList SalsaPage::coloresPicor() const
 {
     QVariantList colores;
-    if (listo()) {
+    if (conContexto()) {
         for (const QColor &c : estado().coloresPicor)
             colores.append(c);
     }
     return colores;
 }
 
-void SalsaPage::alIniciar()
+void SalsaPage::alPreparar()
 {
+    if (m_preparada)
+        return;
+    m_preparada = true;
     m_picoresHechos = estado().catalogo.picoresLista;
     m_salsasHechas = estado().catalogo.salsasLista;
     m_grupos.construye(estado().catalogo.picoresLista, &estado().catalogo.salsasLista);
@@ -76,6 +79,12 @@ void SalsaPage::alIniciar()
         else
             m_grupos.refrescaSalsa(indice);
     });
+    emit iniciada();
+}
+
+void SalsaPage::alIniciar()
+{
+    alPreparar();
     entra();
 }
 

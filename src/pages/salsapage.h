@@ -73,6 +73,7 @@ signals:
     void porFilaChanged();
 
 protected:
+    void alPreparar() override;
     void alIniciar() override;
     void alVolver() override;
 
@@ -87,6 +88,7 @@ private:
     /// only for other lists.
     Lista<picores> m_picoresHechos;
     Lista<salsas> m_salsasHechas;
+    bool m_preparada = false;
     qint64 m_porciones = 0;
     bool m_completas = false;
 };

@@ -33,6 +33,7 @@ private slots:
     void paginaConservada();
     void gruposPorNivel();
     void mirrorAlCrear();
+    void hechaAntesDeMostrarse();
 
 private:
     /// Runs a script of steps: "t<i>" taps sauce i, "p<n>" picks n portions in the open dialog,
@@ -413,6 +414,29 @@ void TestSalsaPage::mirrorAlCrear()
     page.iniciar();
     QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")),
              QStringList{QStringLiteral("12|2||Ç7|1||Ç")});
+}
+
+// Made ahead while hidden, the page has its cards but mirrors nothing and takes no tap; its
+// first showing starts it, and the order is mirrored once in all.
+void TestSalsaPage::hechaAntesDeMostrarse()
+{
+    m_e->compone(2, 2);
+    m_e->pedido.guardarProceso();
+    SalsaPage page(m_e->contexto());
+    page.setMostrada(false);
+    page.iniciar();
+    QCOMPARE(page.grupos()->rowCount(), 2);
+    QVERIFY(page.filas()->rowCount() > 0);
+    QVERIFY(page.muestraSalsas());
+    page.seleccionaSalsa(0);
+    QCOMPARE(m_e->mensajes.count(), 0);
+    QVERIFY(m_e->pedido.estado().salsasActuales.isEmpty());
+    page.setMostrada(true);
+    QCOMPARE(page.titulo(), QStringLiteral("Elige tus salsas"));
+    QCOMPARE(m_e->procesosHasta(QStringLiteral("fin")),
+             QStringList{QStringLiteral("12|2||Ç7|1||Ç")});
+    ejecuta(page, {"t0", "p1"});
+    QCOMPARE(actuales(), QStringLiteral("10x1"));
 }
 
 int runSalsaPageTests(int argc, char **argv)
