@@ -130,7 +130,43 @@ Item {
                     }
                 }
 
-                // One picker per unit of "Salsa Extra", wrapping, 20 apart.
+                // One picker per unit of "Salsa Extra", wrapping, 20 apart. The picker of the next
+                // unit is made ahead, hidden (a Flow leaves hidden items out), a moment after the
+                // row appears or its units change: a plus shows it instead of making it then (a
+                // picker holds every sauce of the catalogue). A unit taken away hides its picker.
+                // The pickers are rows of a list that grows and shrinks at its end, so that making
+                // or dropping one leaves the others (and an open popup) as they are.
+                property int selectoresHechos: 0
+                function ajustaSelectores() {
+                    const cuantos = entrada.salsaExtra
+                            ? Math.max(entrada.selecciones.length, entrada.selectoresHechos) : 0
+                    while (selectoresModelo.count < cuantos)
+                        selectoresModelo.append({n: selectoresModelo.count})
+                    while (selectoresModelo.count > cuantos)
+                        selectoresModelo.remove(selectoresModelo.count - 1)
+                }
+                ListModel {
+                    id: selectoresModelo
+                }
+                Timer {
+                    id: preparaSelector
+                    interval: 150
+                    onTriggered: {
+                        entrada.selectoresHechos = entrada.selecciones.length + 1
+                        entrada.ajustaSelectores()
+                    }
+                }
+                Component.onCompleted: {
+                    entrada.ajustaSelectores()
+                    if (entrada.salsaExtra)
+                        preparaSelector.start()
+                }
+                onSeleccionesChanged: {
+                    entrada.ajustaSelectores()
+                    if (entrada.salsaExtra)
+                        preparaSelector.restart()
+                }
+
                 Flow {
                     id: selectores
                     readonly property real anchoSelector: root.sw * 0.16
@@ -143,10 +179,13 @@ Item {
                     spacing: 20
 
                     Repeater {
-                        model: entrada.salsaExtra ? entrada.selecciones.length : 0
+                        model: selectoresModelo
                         delegate: SelectorSalsa {
                             id: selector
                             required property int index
+                            visible: selector.index < entrada.selecciones.length
+                            onVisibleChanged: if (!selector.visible)
+                                                  selector.popup.close()
                             width: selectores.anchoSelector
                             unidad: selector.index + 1
                             nombres: controller.nombresSalsas

@@ -186,5 +186,51 @@ Item {
             compare(Prueba.salsas(), ["BBQ", "Mango habanero", "Chipotle", "Diabla"])
             compare(Prueba.extras(), ["0/0/", "0/0/", "0/0/", "0/0/"])
         }
+
+        // The "Salsa Extra" pickers of units added one after another, each after the page has
+        // sat a moment: one picker per unit and no more, each offering every sauce by its name
+        // and showing its unit's sauce.
+        function test_selectoresDeUnidadesNuevas() {
+            stack.push(pantalla, {services: Prueba.services, navigation: stack,
+                                  catalogo: Prueba.catalogo})
+            presiona("Alitas")
+            presiona("Alitas 10 piezas")
+            const salsas = pagina("salsaPage")
+            presiona("Mango habanero", salsas)
+            presiona("2 salsas Mango habanero")
+            presiona("Continuar", salsas)
+            const extras = pagina("extrasPage")
+            const nombres = ["BBQ", "Mango habanero  x2", "Chipotle", "Diabla"]
+            for (let unidades = 1; unidades <= 2; ++unidades) {
+                wait(300)
+                verify(Prueba.buscar(extras, "Salsa " + unidades) === null,
+                       "a picker before its unit")
+                presiona("Agregar Salsa Extra", extras)
+                buscar("x" + unidades, extras)
+                const selector = buscar("Salsa " + unidades, extras)
+                verify(selector.visible)
+                compare(selector.count, nombres.length)
+                for (let i = 0; i < nombres.length; ++i)
+                    compare(selector.textAt(i), nombres[i])
+                // Opened at once, the popup stays open while the next unit's picker is made.
+                presiona("Salsa " + unidades, extras)
+                wait(300)
+                verify(selector.popup.opened, "the popup closed by itself")
+                presiona(nombres[unidades + 1])
+                tryCompare(selector, "displayText", nombres[unidades + 1])
+            }
+            wait(300)
+            verify(Prueba.buscar(extras, "Salsa 3") === null, "a picker beyond the units")
+            presiona("Quitar Salsa Extra", extras)
+            buscar("x1", extras)
+            tryVerify(() => Prueba.buscar(extras, "Salsa 2") === null, 3000,
+                      "the picker of a unit taken away")
+            tryCompare(buscar("Salsa 1", extras), "displayText", "Chipotle")
+            // The order given up: the catalogue's sauces and extras as they were.
+            presiona("Cancelar pedido")
+            tryVerify(() => Prueba.salsas().join() === "BBQ,Mango habanero,Chipotle,Diabla", 3000,
+                      "sauces still chosen: " + Prueba.salsas())
+            compare(Prueba.extras(), ["0/0/", "0/0/", "0/0/", "0/0/"])
+        }
     }
 }
