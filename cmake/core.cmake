@@ -20,6 +20,7 @@ set(KIOSK_CORE_SOURCES
   src/catalog/hexcolor.cpp src/catalog/hexcolor.h
   src/catalog/imagenes.cpp src/catalog/imagenes.h
   src/catalog/jsonfields.cpp src/catalog/jsonfields.h
+  src/catalog/listajson.cpp src/catalog/listajson.h
   src/catalog/mismaforma.cpp src/catalog/mismaforma.h
   src/catalog/picores.cpp src/catalog/picores.h
   src/catalog/salsas.cpp src/catalog/salsas.h

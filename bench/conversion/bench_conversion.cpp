@@ -2,6 +2,7 @@
 // bare JSON parse of the same text; and the cache write and read of the same lists.
 #include "backend/charset.h"
 #include "backend/databaseprovider.h"
+#include "catalog/listajson.h"
 #include "platform/preferencias.h"
 
 #include <QCoreApplication>
@@ -157,6 +158,34 @@ void CacheRead(benchmark::State &state)
     }
 }
 
+/// The articles' cache text as the store keeps it.
+const std::string &cacheText()
+{
+    static const std::string text = Catalogo::toJsonText(
+        DatabaseProvider::parseArticulos(Json::parse(answerBytes().toStdString())));
+    return text;
+}
+
+/// A cached list's text to records the way the kiosk read it until the quick reader: the JSON
+/// value built, then each record's fromJson.
+void CacheTextThroughJsonValue(benchmark::State &state)
+{
+    const std::string &text = cacheText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Catalogo::fromJsonArray<articulos>(JsonFields::decode(text), "articulosLista"));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+/// The same text read straight into the records (Catalogo::listaDeJson).
+void CacheTextToRecords(benchmark::State &state)
+{
+    const std::string &text = cacheText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Catalogo::listaDeJson<articulos>(text, "articulosLista"));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
 } // namespace
 
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
@@ -165,6 +194,8 @@ BENCHMARK(AnswerBytesToRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheWriteUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheTextThroughJsonValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheTextToRecords)->Unit(benchmark::kMillisecond);
 
 /// The console's usual table, and at the end the conversion's cost as a ratio to the bare parse:
 /// the median of the per-repetition ratios (repetition i of each benchmark ran interleaved with
@@ -186,12 +217,14 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto &bare = m_cpu["BareParse"];
-        if (bare.empty())
-            return;
         std::ostream &out = GetOutputStream();
-        out << "\nCPU time against BareParse (" << bare.size() << " interleaved repetitions):\n";
-        for (const char *name : {"ParseAndFromJson", "AnswerBytesToRecords"}) {
+        // Each against its base: the conversions against the bare parse, the quick cache reader
+        // against the cache read through the JSON value.
+        for (const auto &[name, base] :
+             {std::pair{"ParseAndFromJson", "BareParse"},
+              std::pair{"AnswerBytesToRecords", "BareParse"},
+              std::pair{"CacheTextToRecords", "CacheTextThroughJsonValue"}}) {
+            const auto &bare = m_cpu[base];
             const auto &times = m_cpu[name];
             std::vector<double> ratios;
             std::vector<double> mine;
@@ -206,10 +239,11 @@ public:
             }
             if (ratios.empty())
                 continue;
-            char line[160];
+            char line[200];
             std::snprintf(line, sizeof line,
-                          "  %-22s median of pair ratios %.2f, ratio of medians %.2f\n", name,
-                          median(ratios), median(mine) / median(theirs));
+                          "  %-22s against %-25s (%zu interleaved repetitions): median of pair "
+                          "ratios %.2f, ratio of medians %.2f\n",
+                          name, base, ratios.size(), median(ratios), median(mine) / median(theirs));
             out << line;
         }
     }
