@@ -3,6 +3,7 @@
 #include "backend/databaseprovider.h"
 #include "catalog/catalogo.h"
 #include "catalog/jsonfields.h"
+#include "catalog/listajson.h"
 #include "platform/lecturaini.h"
 
 #include <QDateTime>
@@ -18,19 +19,20 @@
 #include <optional>
 #include <thread>
 
-/// A cached list: the JSON array text of the records' JSON forms. Throws when it does not decode.
+/// A cached list: the JSON array text of the records' JSON forms, read straight into the records
+/// (Catalogo::listaDeJson). Throws when it does not decode.
 template <class T> Lista<T> decodificaMemoria(const QString &texto, const QString &clave)
 {
-    return Catalogo::fromJsonArray<T>(DatabaseProvider::decodeJson(texto),
-                                      clave.toUtf8().constData());
+    const QByteArray utf8 = texto.toUtf8();
+    return Catalogo::listaDeJson<T>(std::string_view(utf8.constData(), size_t(utf8.size())),
+                                    clave.toUtf8().constData());
 }
 
 /// The same from the text's UTF-8 bytes, as the preferences file holds them.
 template <class T> Lista<T> decodificaMemoria(const QByteArray &utf8, const QString &clave)
 {
-    return Catalogo::fromJsonArray<T>(
-        JsonFields::decode(std::string_view(utf8.constData(), size_t(utf8.size()))),
-        clave.toUtf8().constData());
+    return Catalogo::listaDeJson<T>(std::string_view(utf8.constData(), size_t(utf8.size())),
+                                    clave.toUtf8().constData());
 }
 
 /// The catalogue cache and the photo folders read ahead. With a large menu the cache holds
