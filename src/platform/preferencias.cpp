@@ -77,11 +77,17 @@ void Preferencias::escribe()
     escritos().insert(clave(m_path));
 }
 
-QVariant Preferencias::valor(const QString &key) const
+const LecturaIni::Valores *Preferencias::lecturaDe(const QString &key) const
 {
     // Keys with a group or an escape are QSettings' alone.
-    if (const LecturaIni::Valores *valores = lectura();
-        valores && !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\'))) {
+    if (key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')))
+        return nullptr;
+    return lectura();
+}
+
+QVariant Preferencias::valor(const QString &key) const
+{
+    if (const LecturaIni::Valores *valores = lecturaDe(key)) {
         const auto it = valores->constFind(key);
         if (it == valores->cend())
             return {};
@@ -96,6 +102,19 @@ std::optional<QString> Preferencias::getString(const QString &key) const
     if (!v.isValid())
         return std::nullopt;
     return v.toString();
+}
+
+std::optional<QByteArray> Preferencias::getUtf8(const QString &key) const
+{
+    if (const LecturaIni::Valores *valores = lecturaDe(key)) {
+        const auto it = valores->constFind(key);
+        if (it == valores->cend())
+            return std::nullopt;
+        return *it;
+    }
+    if (const std::optional<QString> texto = getString(key))
+        return texto->toUtf8();
+    return std::nullopt;
 }
 
 namespace {

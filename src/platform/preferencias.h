@@ -27,6 +27,9 @@ public:
     ~Preferencias();
 
     [[nodiscard]] std::optional<QString> getString(const QString &key) const;
+    /// The same text as UTF-8: the file's own bytes while the quick read answers (no copy, no
+    /// conversion: megabytes for the catalogue cache), otherwise getString's text converted.
+    [[nodiscard]] std::optional<QByteArray> getUtf8(const QString &key) const;
     void setString(const QString &key, const QString &value);
 
     /// A real; a real written by an earlier run comes back from the file as text and is converted.
@@ -52,6 +55,8 @@ private:
     /// The quick read of the file, while it may answer: nothing written to the file yet in this
     /// process, and a file the quick reader follows.
     [[nodiscard]] const LecturaIni::Valores *lectura() const;
+    /// The quick read, when it may answer for `key`.
+    [[nodiscard]] const LecturaIni::Valores *lecturaDe(const QString &key) const;
     /// Something is about to be written: QSettings answers from now on, here and in every other
     /// store on this file.
     void escribe();

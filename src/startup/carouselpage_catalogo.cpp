@@ -12,14 +12,14 @@ namespace {
 
 const QString kConsultaArticulos = QStringLiteral("Error en la consulta de artículos");
 
-/// A cached list, as read ahead when it was (the same text), otherwise decoded here. Throws when
-/// it does not decode.
+/// A cached list (the UTF-8 of its text), as read ahead when it was (the same text), otherwise
+/// decoded here. Throws when it does not decode.
 template <class T>
-Lista<T> decodifica(KioskServices &services, const QString &texto, const QString &clave)
+Lista<T> decodifica(KioskServices &services, const QByteArray &utf8, const QString &clave)
 {
-    if (std::optional<Lista<T>> previa = services.memoriaPrevia().toma<T>(clave, texto))
+    if (std::optional<Lista<T>> previa = services.memoriaPrevia().toma<T>(clave, utf8))
         return std::move(*previa);
-    return decodificaMemoria<T>(texto, clave);
+    return decodificaMemoria<T>(utf8, clave);
 }
 
 template <class T> QString textoMemoria(const Lista<T> &lista)
@@ -110,10 +110,10 @@ void CarouselPage::getArticulosFromMemory()
     std::optional<Lista<articulos>> articulosMemoria;
     QString clave = QStringLiteral("familiasLista");
     try {
-        if (const auto texto = m_preferencias->getString(clave))
+        if (const auto texto = m_preferencias->getUtf8(clave))
             familiasMemoria = decodifica<familias>(*m_services, *texto, clave);
         clave = QStringLiteral("articulosLista");
-        if (const auto texto = m_preferencias->getString(clave))
+        if (const auto texto = m_preferencias->getUtf8(clave))
             articulosMemoria = decodifica<articulos>(*m_services, *texto, clave);
     } catch (const std::exception &e) {
         // A cache entry that does not decode: this part takes nothing from the cache.
@@ -159,7 +159,7 @@ void CarouselPage::getPicoresFromMemory()
 template <class T> void CarouselPage::deMemoria(const Parte<T> &parte)
 {
     m_preferencias = m_services->preferencias();
-    if (const auto texto = m_preferencias->getString(parte.clave)) {
+    if (const auto texto = m_preferencias->getUtf8(parte.clave)) {
         Lista<T> lista;
         try {
             lista = decodifica<T>(*m_services, *texto, parte.clave);

@@ -132,9 +132,9 @@ void MemoriaPrevia::lee(const QString &iniPath, int desde, int hasta)
             const auto it = leidos->constFind(clave);
             if (it != leidos->cend()) {
                 leida.presente = true;
-                leida.texto = QString::fromUtf8(*it);
+                leida.utf8 = *it;
                 try {
-                    leida.lista = decodificaClave(i, *it, clave);
+                    leida.lista = decodificaClave(i, leida.utf8, clave);
                 } catch (...) {
                     leida.error = std::current_exception();
                 }
@@ -154,9 +154,9 @@ void MemoriaPrevia::lee(const QString &iniPath, int desde, int hasta)
         const QVariant valor = settings.value(clave);
         if (valor.isValid()) {
             leida.presente = true;
-            leida.texto = valor.toString();
+            leida.utf8 = valor.toString().toUtf8();
             try {
-                leida.lista = decodificaClave(i, leida.texto, clave);
+                leida.lista = decodificaClave(i, leida.utf8, clave);
             } catch (...) {
                 leida.error = std::current_exception();
             }

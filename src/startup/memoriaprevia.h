@@ -56,16 +56,23 @@ public:
     /// calls do nothing).
     void inicia(const QString &iniPath, const QStringList &carpetas);
 
-    /// The list cached under `clave` decoded ahead from `texto`; nothing when it was not read
-    /// ahead, was already taken, or was read from another text. Throws what its decoding threw.
-    template <class T> std::optional<Lista<T>> toma(const QString &clave, const QString &texto)
+    /// The list cached under `clave` decoded ahead from the text whose UTF-8 is `utf8`; nothing
+    /// when it was not read ahead, was already taken, or was read from another text. Throws what
+    /// its decoding threw. The store's bytes (Preferencias::getUtf8) are those read ahead, shared,
+    /// while the quick read answers: then the comparison takes no time.
+    template <class T> std::optional<Lista<T>> toma(const QString &clave, const QByteArray &utf8)
     {
         Leida leida;
-        if (!tomaLeida(clave, leida) || !leida.presente || leida.texto != texto)
+        if (!tomaLeida(clave, leida) || !leida.presente || !mismoTexto(leida.utf8, utf8))
             return std::nullopt;
         if (leida.error)
             std::rethrow_exception(leida.error);
         return std::any_cast<Lista<T>>(std::move(leida.lista));
+    }
+    /// The same for a text.
+    template <class T> std::optional<Lista<T>> toma(const QString &clave, const QString &texto)
+    {
+        return toma<T>(clave, texto.toUtf8());
     }
 
     /// Everything read ahead is ready to be taken: taking it now would not wait.
@@ -88,13 +95,17 @@ private:
     };
     struct Leida {
         bool presente = false; ///< the store held the key
-        QString texto;
+        QByteArray utf8;       ///< its text
         std::any lista; ///< Lista<T> of the key's record type
         std::exception_ptr error;
     };
     static constexpr int kClaves = 5;
 
     bool tomaLeida(const QString &clave, Leida &leida);
+    static bool mismoTexto(const QByteArray &a, const QByteArray &b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
     static int indice(const QString &clave);
     void lee(const QString &iniPath, int desde, int hasta);
     /// The values of the preferences file at `iniPath`, read once for both threads: nothing when

@@ -217,6 +217,10 @@ void TestFrame::quickReadAgreesWithQSettings()
     QCOMPARE(store.getString(QStringLiteral("clave")).value(), expected);
     QCOMPARE(store.getString(QStringLiteral("host")).value(), QStringLiteral("10.0.0.5:8080"));
     QVERIFY(!store.getString(QStringLiteral("nada")).has_value());
+    // Its UTF-8 too, the file's own bytes or QSettings' text converted.
+    QCOMPARE(store.getUtf8(QStringLiteral("clave")).value(), expected.toUtf8());
+    QCOMPARE(store.getUtf8(QStringLiteral("grupo/clave")).value(), QByteArray("otra"));
+    QVERIFY(!store.getUtf8(QStringLiteral("nada")).has_value());
 }
 
 void TestFrame::quickReaderFollowsOnlyWhatItKnows_data()
@@ -270,15 +274,18 @@ void TestFrame::storesOnOneFileSeeEachOthersWrites()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path()); // drop any cache
     const Preferencias reader(path);
     QCOMPARE(reader.getString(QStringLiteral("host")).value(), QStringLiteral("a"));
+    QCOMPARE(reader.getUtf8(QStringLiteral("host")).value(), QByteArray("a"));
     // A write by another store on the same file, not yet on the disk, is read at once, as
     // QSettings' shared copy of the file always gave it.
     Preferencias writer(path);
     writer.setString(QStringLiteral("host"), QStringLiteral("b"));
     writer.setDouble(QStringLiteral("tasa_IVA"), 0.16);
     QCOMPARE(reader.getString(QStringLiteral("host")).value(), QStringLiteral("b"));
+    QCOMPARE(reader.getUtf8(QStringLiteral("host")).value(), QByteArray("b"));
     QCOMPARE(reader.getDouble(QStringLiteral("tasa_IVA")).value(), 0.16);
     writer.remove(QStringLiteral("host"));
     QVERIFY(!reader.getString(QStringLiteral("host")).has_value());
+    QVERIFY(!reader.getUtf8(QStringLiteral("host")).has_value());
 }
 
 void TestFrame::foldersUnderRoot()
