@@ -39,34 +39,39 @@ constexpr std::array<Clase, 256> clases()
     return t;
 }
 
+/// The classes inside quotes, where the characters QSettings would otherwise quote are copied.
+constexpr std::array<Clase, 256> clasesEntreComillas()
+{
+    std::array<Clase, 256> t = clases();
+    for (Clase &c : t) {
+        if (c == Clase::AjenoSinComillas)
+            c = Clase::Copia;
+    }
+    return t;
+}
+
 /// `texto` with its \" and \\ escapes undone; nothing for any other escape or a character
-/// this reader does not follow. One pass over the bytes into a buffer of their size.
+/// this reader does not follow. One pass over the bytes into a buffer of their size, the bytes
+/// copied as they are taking one test each.
 std::optional<QByteArray> sinEscapes(QByteArrayView texto, bool entreComillas)
 {
-    static constexpr std::array<Clase, 256> kClases = clases();
+    static constexpr std::array<Clase, 256> kFuera = clases();
+    static constexpr std::array<Clase, 256> kEntre = clasesEntreComillas();
+    const std::array<Clase, 256> &clase = entreComillas ? kEntre : kFuera;
     QByteArray valor(texto.size(), Qt::Uninitialized);
     char *salida = valor.data();
     const char *p = texto.data();
     const char *const fin = p + texto.size();
     while (p < fin) {
-        switch (kClases[static_cast<unsigned char>(*p)]) {
-        case Clase::Copia:
+        const Clase c = clase[static_cast<unsigned char>(*p)];
+        if (Q_LIKELY(c == Clase::Copia)) {
             *salida++ = *p++;
-            break;
-        case Clase::Escape:
-            if (p + 1 == fin || (p[1] != '"' && p[1] != '\\'))
-                return std::nullopt;
-            *salida++ = p[1];
-            p += 2;
-            break;
-        case Clase::AjenoSinComillas:
-            if (!entreComillas)
-                return std::nullopt;
-            *salida++ = *p++;
-            break;
-        case Clase::Ajeno:
-            return std::nullopt;
+            continue;
         }
+        if (c != Clase::Escape || p + 1 == fin || (p[1] != '"' && p[1] != '\\'))
+            return std::nullopt;
+        *salida++ = p[1];
+        p += 2;
     }
     valor.truncate(salida - valor.constData());
     return valor;
