@@ -214,6 +214,17 @@ int main(int argc, char *argv[])
         if (!arranca(kiosko, asentar, entorno, "attract-ns"))
             return 1;
     }
+    // A warm terminal has the cards' thumbnails too: without them every start would make them in
+    // the background while it starts. One start makes them (about 16 s of a core for the large
+    // menu).
+    if (terminal.miniaturasHechas() < fotosPlatillos + fotosFamilias) {
+        std::printf("making the cards' thumbnails first...\n");
+        std::fflush(stdout);
+        if (!arranca(kiosko, asentar, entorno, "attract-ns"))
+            return 1;
+        std::printf("thumbnails: %d of %d photos\n", terminal.miniaturasHechas(),
+                    fotosPlatillos + fotosFamilias);
+    }
     std::fflush(stdout);
 
     // One uncounted start of each: the files they read are in the system's cache afterwards.

@@ -134,6 +134,9 @@ int main(int argc, char *argv[])
                            archivos(services.folders().imagenesFamilias()) < fotosFamilias))
             return;
         listo.stop();
+        // Settling, the cards' thumbnails are made too, so that the next starts find them.
+        if (settle > 0)
+            services.miniaturas().esperaPreparadas();
         std::printf("peak-rss-kib %lld\n", static_cast<long long>(Memoria::picoKiB()));
         std::fflush(stdout);
         // Let the last answers and the preferences reach the disk, then end normally.

@@ -4,10 +4,27 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 TerminalBench::TerminalBench(const QString &base)
     : m_raiz(QDir(base).filePath(QStringLiteral("C"))),
-      m_configuracion(QDir(base).filePath(QStringLiteral("config")))
+      m_configuracion(QDir(base).filePath(QStringLiteral("config"))),
+      m_cache(QDir(base).filePath(QStringLiteral("cache")))
 {
+}
+
+QString TerminalBench::miniaturas() const
+{
+    return QDir(m_cache).filePath(QStringLiteral("Tembrio/miniaturas"));
+}
+
+int TerminalBench::miniaturasHechas() const
+{
+    int hechas = 0;
+    const QDir carpeta(miniaturas());
+    for (const QString &tamano : carpeta.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        hechas = std::max(hechas, archivos(carpeta.filePath(tamano)));
+    return hechas;
 }
 
 QString TerminalBench::preferencias() const
@@ -74,6 +91,11 @@ QProcessEnvironment TerminalBench::entorno() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KIOSK_ROOT"), m_raiz);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configuracion);
+    // The thumbnails stay with the terminal, as on a kiosk. In the user's own cache folder the
+    // sample and large terminals (and any other kiosk run by that user) shared one folder per
+    // size, and each removed the others' thumbnails as no longer needed: every warm start of
+    // the large menu then made thumbnails in the background while it started.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache);
     return env;
 }
 

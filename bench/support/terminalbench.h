@@ -4,7 +4,8 @@
 #include <QString>
 
 /// The folders of one benchmark kiosk terminal under `base`: the drive root (the four fixed
-/// folders) and the per-user configuration folder that holds the preferences store.
+/// folders), the per-user configuration folder that holds the preferences store, and the per-user
+/// cache folder that holds the cards' thumbnails.
 class TerminalBench {
 public:
     explicit TerminalBench(const QString &base);
@@ -15,6 +16,10 @@ public:
     [[nodiscard]] QString preferencias() const;
     [[nodiscard]] QString platillos() const;
     [[nodiscard]] QString familias() const;
+    /// The cards' thumbnails, one folder for each size (Miniaturas, under the cache folder).
+    [[nodiscard]] QString miniaturas() const;
+    /// The thumbnails of the size that has most: the photos whose thumbnails are made.
+    [[nodiscard]] int miniaturasHechas() const;
 
     /// Creates the folders, points the configuration file at `host` and puts the program's two
     /// carousel pictures in the advertisement folder.
@@ -31,4 +36,5 @@ public:
 private:
     QString m_raiz;
     QString m_configuracion;
+    QString m_cache;
 };
