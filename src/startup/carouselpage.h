@@ -196,6 +196,8 @@ private:
     bool m_articulosListos = false;
     bool m_fotosArticulosListas = false;
     bool m_fotosFamiliasListas = false;
+    bool m_rutasArticulos = false; ///< the records of m_articulosLista have their photos
+    bool m_rutasFamilias = false;  ///< the records of m_familiasLista have their photos
     bool m_extrasListos = false;
     bool m_salsasListas = false;
     bool m_picoresListos = false;

@@ -123,12 +123,14 @@ void CarouselPage::getArticulosFromMemory()
     actualiza([&] {
         if (familiasMemoria) {
             m_familiasLista = *familiasMemoria;
+            m_rutasFamilias = false;
             despues([this] { configuraFotosFamilias(); });
         }
         Console::print(QStringLiteral("Lista de Familias cargadas de memoria: ") +
                        QString::number(m_familiasLista.size()));
         if (articulosMemoria) {
             m_articulosLista = *articulosMemoria;
+            m_rutasArticulos = false;
             despues([this] { configuraFotosArticulos(); });
         }
         Console::print(QStringLiteral("Lista de Articulos cargados de memoria: ") +
@@ -213,6 +215,8 @@ void CarouselPage::articulosRecibidos(const ArticlesAnswer &answer)
                 Catalogo::mismaForma(answer.articulosLista, m_articulosLista);
             m_familiasLista = answer.familiasLista;
             m_articulosLista = answer.articulosLista;
+            m_rutasFamilias = false;
+            m_rutasArticulos = false;
             m_tasaIVA = answer.tasaIVA;
             despues([this] { comparaFotosFamilias(); });
             despues([this] { comparaFotosArticulos(); });

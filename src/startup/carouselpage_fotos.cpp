@@ -28,6 +28,7 @@ const CarouselPage::ParteFotos<articulos> &CarouselPage::fotosArticulos()
         &DriveFolders::imagenesPlatillos,
         &CarouselPage::m_articulosLista,
         &CarouselPage::m_fotosArticulosListas,
+        &CarouselPage::m_rutasArticulos,
         &imagenes::articulo,
         QStringLiteral("Fotos cargadas"),
         QStringLiteral("El directorio de platillos no se encontro"),
@@ -45,6 +46,7 @@ const CarouselPage::ParteFotos<familias> &CarouselPage::fotosFamilias()
         &DriveFolders::imagenesFamilias,
         &CarouselPage::m_familiasLista,
         &CarouselPage::m_fotosFamiliasListas,
+        &CarouselPage::m_rutasFamilias,
         &imagenes::familia,
         QStringLiteral("Fotos familias cargadas"),
         QStringLiteral("El directorio de familias no se encontro"),
@@ -110,6 +112,7 @@ template <class T> void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
     const std::optional<QStringList> previos = m_services->memoriaPrevia().tomaNombres(carpeta);
     FotosCarpeta::asigna(this->*parte.lista, carpeta,
                          previos ? *previos : FotosCarpeta::nombres(carpeta), [] {});
+    this->*parte.conRutas = true;
     Console::print(parte.asignadas);
     actualiza([&] { marca(this->*parte.bandera); });
     preparaMiniaturas();
@@ -137,9 +140,11 @@ void CarouselPage::preparaMiniaturas()
         agrega(f->ubicacion_imagen);
     for (const auto &a : m_articulosLista)
         agrega(a->ubicacion_imagen);
-    // Once both photo lists are in, the list is every photo a card can show.
+    // Once both lists have their photos, the list is every photo a card can show. Not while the
+    // server's lists, which come without photos, wait for theirs: the thumbnails of every photo
+    // not yet assigned again would go.
     m_services->miniaturas().prepara(rutas, QSize(0, m_altoFotoTarjetas),
-                                     m_fotosFamiliasListas && m_fotosArticulosListas);
+                                     m_rutasFamilias && m_rutasArticulos);
 }
 
 template <class T> void CarouselPage::comparaFotos(const ParteFotos<T> &parte)

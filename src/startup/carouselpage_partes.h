@@ -25,6 +25,7 @@ template <class T> struct CarouselPage::ParteFotos {
     QString (DriveFolders::*carpeta)() const;
     Lista<T> CarouselPage::*lista;
     bool CarouselPage::*bandera;
+    bool CarouselPage::*conRutas; ///< the list's records have had their photos assigned
     std::optional<QString> imagenes::*campo; ///< the member of `imagenes` that names the file
     QString asignadas;                       ///< console line after the assignment
     QString faltaCarpeta;                    ///< console and dialog when the folder is missing

@@ -4,6 +4,8 @@
 #include "startup/carouselpage.h"
 #include "terminal.h"
 
+#include <QDirIterator>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,6 +62,7 @@ private slots:
     void memoriaIlegible();
     void memoriaAnidadaArrancaDelServidor();
     void fotos();
+    void miniaturasTrasLaRespuesta();
     void anuncios();
     void anunciosSinCarpeta();
     void entregaAlPedido();
@@ -540,6 +543,70 @@ void TestStartup::fotos()
     QVERIFY(!QFile::exists(t.root() + QStringLiteral("/FUERA.jpg")));
     QCOMPARE(QDir(platillos).entryList(QDir::Files).size(), 3);
     QCOMPARE(t.services().mensajes()->count(), 0);
+}
+
+void TestStartup::miniaturasTrasLaRespuesta()
+{
+    // A warm terminal whose three photos have their thumbnails: the server's lists replace the
+    // cached ones (their records without photos until the comparisons are answered), and no
+    // thumbnail may go in between, to be made again at the next assignment.
+    Terminal t;
+    const auto foto = [](const QString &carpeta, const QString &nombre) {
+        QImage imagen(400, 300, QImage::Format_RGB32);
+        imagen.fill(Qt::darkGreen);
+        QVERIFY(imagen.save(DriveFolders::join(carpeta, nombre)));
+    };
+    foto(t.folders().imagenesPlatillos(), QStringLiteral("TACO.jpg"));
+    foto(t.folders().imagenesPlatillos(), QStringLiteral("Burrito.Grande.png"));
+    foto(t.folders().imagenesFamilias(), QStringLiteral("TACOS.png"));
+    Muestra::guardaMemoria(t.prefs());
+    ScriptedServer server;
+    Muestra::sirve(server);
+    // The dishes' comparison answers last, slowly: the families' photos are assigned again, and
+    // their thumbnails' pass done, while the dishes' records still have none.
+    server.on(QStringLiteral("compara_imagenes_familias"), ScriptedReply{200, R"({"imagenes":[]})"});
+    ScriptedReply lenta{200, R"({"imagenes":[]})"};
+    lenta.trickleMs = 4;
+    server.on(QStringLiteral("compara_imagenes_articulos"), lenta);
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    const QString carpetaMiniaturas = t.root() + QStringLiteral("/../miniaturas");
+    const auto miniaturas = [&] {
+        QStringList nombres;
+        QDirIterator it(carpetaMiniaturas, {QStringLiteral("*.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            nombres.append(it.next());
+        nombres.sort();
+        return nombres;
+    };
+
+    const QDateTime antes(QDate(2024, 5, 1), QTime(9, 0));
+    QStringList hechas;
+    for (int inicio = 0; inicio < 2; ++inicio) {
+        ConsoleRecorder consola;
+        CarouselPage page(t.services());
+        page.setAltoFotoTarjetas(162);
+        page.init();
+        // Both lists assigned twice: from the cache, then after the server's comparisons.
+        QTRY_COMPARE_WITH_TIMEOUT(consola.lines().count(QStringLiteral("Fotos cargadas")), 2,
+                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(consola.lines().count(QStringLiteral("Fotos familias cargadas")),
+                                  2, 10000);
+        t.services().miniaturas().esperaPreparadas();
+        if (inicio == 0) {
+            hechas = miniaturas();
+            QCOMPARE(hechas.size(), 3);
+            for (const QString &ruta : hechas) {
+                QFile f(ruta);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(antes, QFileDevice::FileModificationTime));
+            }
+            t.reinicia();
+        }
+    }
+    QCOMPARE(miniaturas(), hechas);
+    for (const QString &ruta : hechas)
+        QCOMPARE(QFileInfo(ruta).lastModified(), antes);
 }
 
 void TestStartup::anuncios()
