@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -200,6 +201,16 @@ void Miniaturas::prepara(const QStringList &rutas, QSize pedido, bool todas)
     const int generacion = ++m_generacion;
     m_fondo.clear();
     m_fondo.start([this, rutas, pedido, generacion, todas] {
+        // The first moments of a start ask again and again: the window takes its final size
+        // after the views are made, and the cached lists and then the server's get their photos
+        // one after another. A pass begins once nothing newer has been asked for a while, so that
+        // no thumbnails are made for a height the window only had for an instant.
+        const QDeadlineTimer calma(kCalmaMs);
+        while (!calma.hasExpired()) {
+            if (m_generacion.load() != generacion)
+                return;
+            QThread::msleep(10);
+        }
         QSet<QString> vigentes;
         for (const QString &ruta : rutas) {
             if (m_generacion.load() != generacion)

@@ -50,11 +50,14 @@ public:
     [[nodiscard]] QString rutaMiniatura(const QString &ruta, QSize pedido) const;
 
     /// Makes, in the background, the thumbnails at `pedido` that `rutas` lack, in that order.
-    /// A later call replaces what an earlier one had not done yet. When `rutas` holds every photo
+    /// A later call replaces what an earlier one had not done yet; a pass begins only once no
+    /// later call has come for a moment (`kCalmaMs`). When `rutas` holds every photo
     /// the cards can show (`todas`), a pass that runs to its end also removes the thumbnails at
     /// `pedido` that none of them has any longer (photos replaced or gone), so that the folder
     /// does not grow with every change of the menu's photos.
     void prepara(const QStringList &rutas, QSize pedido, bool todas = false);
+    /// How long `prepara` waits for a newer call before its pass begins.
+    static constexpr int kCalmaMs = 300;
     /// Waits until `prepara`'s work is done (for tests).
     void esperaPreparadas();
 

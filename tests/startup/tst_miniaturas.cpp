@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <memory>
@@ -76,6 +77,7 @@ private slots:
     void fotoNuevaMiniaturaNueva();
     void preparaLasQueFaltan();
     void quitaLasQueSobran();
+    void soloElUltimoTamano();
     void tarjetasConMiniatura();
     void precargaDeLaFamiliaElegida();
 };
@@ -199,6 +201,25 @@ void TstMiniaturas::preparaLasQueFaltan()
     QVERIFY(!QFile::exists(miniaturas.rutaMiniatura(chica, {0, 162})));
     QImageReader lector(miniaturas.rutaMiniatura(otra, {0, 162}));
     QCOMPARE(lector.size(), QSize(216, 162));
+}
+
+// The window takes its final height a moment after the views are made: a pass asked for at the
+// first height and replaced at once by one at the final height makes nothing at the first.
+void TstMiniaturas::soloElUltimoTamano()
+{
+    QTemporaryDir dir;
+    QStringList rutas;
+    for (int i = 0; i < 20; ++i)
+        rutas.append(escribe(dir, QStringLiteral("F%1.png").arg(i), foto({400, 300}, Qt::red)));
+    Miniaturas miniaturas(dir.filePath(QStringLiteral("miniaturas")));
+    miniaturas.prepara(rutas, {0, 120}, true);
+    QThread::msleep(Miniaturas::kCalmaMs / 2);
+    miniaturas.prepara(rutas, {0, 162}, true);
+    miniaturas.esperaPreparadas();
+    for (const QString &ruta : rutas) {
+        QVERIFY(QFile::exists(miniaturas.rutaMiniatura(ruta, {0, 162})));
+        QVERIFY(!QFile::exists(miniaturas.rutaMiniatura(ruta, {0, 120})));
+    }
 }
 
 // A pass over every photo removes the thumbnails of photos replaced or gone, at its size only; a
