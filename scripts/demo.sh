@@ -28,6 +28,7 @@ DATA_DIR=${KIOSK_SERVER_DATA:-$HOME/.local/share/kiosk/server-data}
 mkdir -p "$DATA_DIR" "$KIOSK_ROOT/Fondavista" "$KIOSK_ROOT/Imagenes_Platillos" \
   "$KIOSK_ROOT/Imagenes_Familias" "$KIOSK_ROOT/Anuncios_Quintor"
 PREFS_FILE="${XDG_CONFIG_HOME:-$HOME/.config}/Tembrio/kiosk.ini"
+THUMBS_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/Tembrio/miniaturas"
 SERVER_LOG="$DATA_DIR/kiosk-server.log"
 
 # The attract screen's carousel shows the pictures of the advertisement folder; an empty one gets
@@ -55,7 +56,8 @@ cleanup() {
   echo "  server data (menu, orders, photos, log): $DATA_DIR"
   echo "  kiosk drive root (configuration, photos, advertisements): $KIOSK_ROOT"
   echo "  kiosk preferences (the catalogue's copy): $PREFS_FILE"
-  echo "To start afresh, remove them: rm -rf '$DATA_DIR' '$KIOSK_ROOT' '$PREFS_FILE'"
+  echo "  the cards' photo thumbnails (a cache, made again when missing): $THUMBS_DIR"
+  echo "To start afresh, remove them: rm -rf '$DATA_DIR' '$KIOSK_ROOT' '$PREFS_FILE' '$THUMBS_DIR'"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
