@@ -54,11 +54,6 @@ nice -n 19 cmake --build --preset "$PRESET" --target benchmarks >"build/$PRESET/
 benchmarks=$!
 
 ctest --preset "$PRESET" -E "$EARLY"
-if ! wait "$benchmarks"; then
-  cat "build/$PRESET/benchmarks.log"
-  echo "!! the benchmarks did not build"
-  exit 1
-fi
 if ! wait "$early"; then
   cat "build/$PRESET/early-tests.log"
   echo "!! the kitchen display's browser journey failed"
@@ -66,6 +61,8 @@ if ! wait "$early"; then
 fi
 tail -n 3 "build/$PRESET/early-tests.log"
 
+# The fuzzing does not wait for the benchmarks: what is left of their build takes the processor
+# time the fuzzing leaves (a core, when an odd target runs alone at the end).
 if [ -n "$fuzz_build" ]; then
   if ! wait "$fuzz_build"; then
     cat build/fuzz-build.log
@@ -73,4 +70,9 @@ if [ -n "$fuzz_build" ]; then
     exit 1
   fi
   bash scripts/fuzz.sh "$FUZZ_SECONDS"
+fi
+if ! wait "$benchmarks"; then
+  cat "build/$PRESET/benchmarks.log"
+  echo "!! the benchmarks did not build"
+  exit 1
 fi
