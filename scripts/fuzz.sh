@@ -13,7 +13,7 @@ BUILD_DIR=${KIOSK_FUZZ_BUILD_DIR:-build/fuzz}
 
 scripts/install-deps.sh
 CXX=clang++ cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$BUILD_DIR"
+cmake --build "$BUILD_DIR" -j "$(nproc)"
 if [ "$SECONDS_PER_TARGET" = "build" ]; then exit 0; fi
 
 mkdir -p "$BUILD_DIR/artifacts"

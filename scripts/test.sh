@@ -34,6 +34,10 @@ stop_tree() {
 }
 trap 'for job in $(jobs -p); do stop_tree "$job"; done' EXIT
 
+# One compiler a core: Ninja's default of two more than the cores costs the sanitizer build 12 %
+# more processor time on two cores (614 s against 546, cache and memory shared by more
+# compilers) and 32 s of its 280.
+JOBS=$(nproc)
 PRESET=asan
 if [ "${KIOSK_ASAN:-1}" = "0" ]; then PRESET=dev; fi
 cmake --preset "$PRESET"
@@ -42,15 +46,15 @@ cmake --preset "$PRESET"
 # amber and red, and needs nothing but the server: it runs while the rest builds, the build at a
 # lower priority so that the journey's pages answer as on an idle machine.
 EARLY='^tst_kitchen_browser$'
-cmake --build --preset "$PRESET" --target kiosk-server
+cmake --build --preset "$PRESET" -j "$JOBS" --target kiosk-server
 mkdir -p "build/$PRESET"
 ctest --preset "$PRESET" -R "$EARLY" >"build/$PRESET/early-tests.log" 2>&1 &
 early=$!
-nice -n 10 cmake --build --preset "$PRESET"
+nice -n 10 cmake --build --preset "$PRESET" -j "$JOBS"
 
 # The benchmarks (left out of the sanitizer preset's default build) compile beside the suite, at
 # the lowest priority, in the processor time it leaves.
-nice -n 19 cmake --build --preset "$PRESET" --target benchmarks >"build/$PRESET/benchmarks.log" 2>&1 &
+nice -n 19 cmake --build --preset "$PRESET" -j "$JOBS" --target benchmarks >"build/$PRESET/benchmarks.log" 2>&1 &
 benchmarks=$!
 
 ctest --preset "$PRESET" -E "$EARLY"
