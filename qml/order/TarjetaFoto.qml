@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Kiosk
 
 // A white card with rounded corners and a soft grey shadow: a photo (or the logo when the record
 // has none) above a bold, centred name of at most two lines. A tap anywhere on it activates it.
@@ -25,28 +24,17 @@ Item {
         onTapped: root.activada()
     }
 
-    // The shadow's two layers are drawn as rings: only their rims show from under the card,
-    // and a filled translucent layer would be blended over the card's whole area.
-    Rectangle {
-        x: 1; y: 4
-        width: parent.width; height: parent.height
-        radius: 14
-        color: "transparent"
-        border.width: 8
-        border.color: "#1F000000"
+    // The white body and its soft shadow: one picture, drawn once for every card of this size
+    // (see FondoTarjeta). A pressed card's body is drawn over it in grey.
+    Image {
+        source: "image://tarjeta/" + Math.ceil(root.width) + "x" + Math.ceil(root.height)
+        smooth: false
     }
     Rectangle {
-        x: 0; y: 2
-        width: parent.width; height: parent.height
-        radius: 13
-        color: "transparent"
-        border.width: 8
-        border.color: "#24000000"
-    }
-    Rectangle {
+        visible: root.pressed
         anchors.fill: parent
         radius: 12
-        color: root.pressed ? "#F0F0F0" : AppTheme.white
+        color: "#F0F0F0"
     }
 
     Image {

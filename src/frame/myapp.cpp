@@ -1,5 +1,6 @@
 #include "frame/myapp.h"
 
+#include "frame/fondotarjeta.h"
 #include "frame/fonts.h"
 #include "frame/graphicsbackend.h"
 #include "frame/kioskservices.h"
@@ -86,6 +87,8 @@ void MyApp::prepareEngine(QQmlEngine &engine, const Miniaturas *miniaturas)
     engine.addImportPath(QStringLiteral(":/"));
     // The cards' photos, decoded two at a time (see TarjetasModel).
     engine.addImageProvider(QString::fromLatin1(LectorFotos::kNombre), new LectorFotos(miniaturas));
+    // The cards' body and shadow, one picture for each size of card.
+    engine.addImageProvider(QString::fromLatin1(FondoTarjeta::kNombre), new FondoTarjeta);
 }
 
 bool MyApp::run()

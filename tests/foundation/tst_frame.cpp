@@ -1,5 +1,5 @@
 // The application frame and the platform helpers: locales, palette, window, typeface, number and
-// date patterns, and the preferences store across runs.
+// date patterns, the preferences store across runs, and the cards' background picture.
 #include "frame/applocalizations.h"
 #include "frame/apptheme.h"
 #include "frame/fonts.h"
@@ -14,10 +14,16 @@
 #include <QFontInfo>
 #include <QPalette>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 class TestFrame : public QObject {
     Q_OBJECT
@@ -42,6 +48,8 @@ private slots:
     void softwareRasterizers_data();
     void softwareRasterizers();
     void rendererIsAskedOnlyWhenTheSetupChanges();
+    void cardBackgroundLooksLikeItsRectangles_data();
+    void cardBackgroundLooksLikeItsRectangles();
 };
 
 void TestFrame::locales_data()
@@ -348,6 +356,100 @@ void TestFrame::rendererIsAskedOnlyWhenTheSetupChanges()
     // The fingerprint reads the setup without a context, and the same setup reads the same.
     QVERIFY(GraphicsBackend::fingerprint().contains(QGuiApplication::platformName()));
     QCOMPARE(GraphicsBackend::fingerprint(), GraphicsBackend::fingerprint());
+}
+
+void TestFrame::cardBackgroundLooksLikeItsRectangles_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("x");
+    // The cards' sizes and places at 1920x1080, which fall between pixels, and a small card.
+    QTest::newRow("family card") << QSizeF(403.2, 291.6) << 12.4;
+    QTest::newRow("dish card") << QSizeF(230.4, 291.6) << 20.7;
+    QTest::newRow("small card") << QSizeF(60, 40) << 10.0;
+}
+
+// The cards' picture of their body and shadow draws what the three rounded rectangles it stands
+// for drew, on the same background and where they would: each pixel within a few levels.
+void TestFrame::cardBackgroundLooksLikeItsRectangles()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, x);
+    // The picture beside the rectangles, a whole number of pixels further right.
+    const int apart = int(std::ceil(size.width())) + 30;
+    QQmlEngine engine;
+    MyApp::prepareEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(
+        import QtQuick
+        Window {
+            id: w
+            property real cardWidth
+            property real cardHeight
+            property real cardX
+            property int apart
+            width: 2 * apart + 40; height: cardHeight + 40
+            color: "#F5F5F5"
+            visible: true
+            Item {
+                x: w.cardX; y: 10.5
+                width: w.cardWidth; height: w.cardHeight
+                Rectangle {
+                    x: 1; y: 4; width: parent.width; height: parent.height; radius: 14
+                    color: "transparent"; border.width: 8; border.color: "#1F000000"
+                }
+                Rectangle {
+                    x: 0; y: 2; width: parent.width; height: parent.height; radius: 13
+                    color: "transparent"; border.width: 8; border.color: "#24000000"
+                }
+                Rectangle { anchors.fill: parent; radius: 12; color: "white" }
+            }
+            Item {
+                x: w.cardX + w.apart; y: 10.5
+                width: w.cardWidth; height: w.cardHeight
+                Image {
+                    source: "image://tarjeta/" + Math.ceil(parent.width) + "x"
+                            + Math.ceil(parent.height)
+                    smooth: false
+                }
+            }
+        })")
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{QStringLiteral("cardWidth"), size.width()},
+                                               {QStringLiteral("cardHeight"), size.height()},
+                                               {QStringLiteral("cardX"), x},
+                                               {QStringLiteral("apart"), apart}})));
+    QVERIFY2(window, qPrintable(component.errorString()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QImage shot = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.width(), 2 * apart + 40);
+    // Each pixel of the rectangles against the picture's pixel in the same place, or one pixel
+    // off: the rectangles are drawn from the pixel their place falls in, the picture from the
+    // nearest.
+    const auto apartOf = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))});
+    };
+    int worst = 0;
+    int shadow = 0;
+    for (int py = 1; py + 1 < shot.height(); ++py) {
+        for (int px = 1; px < apart; ++px) {
+            const QRgb a = shot.pixel(px, py);
+            int nearest = 255;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    nearest = std::min(nearest, apartOf(a, shot.pixel(px + apart + dx, py + dy)));
+            }
+            worst = std::max(worst, nearest);
+            if (qRed(a) < 0xE0)
+                ++shadow;
+        }
+    }
+    // The rectangles drew a shadow under the card (pixels darker than the page): the picture,
+    // within a few levels of them, did too.
+    QVERIFY2(shadow > int(size.width()), qPrintable(QString::number(shadow)));
+    QVERIFY2(worst <= 8, qPrintable(QStringLiteral("a pixel %1 levels apart").arg(worst)));
 }
 
 QTEST_MAIN(TestFrame)
