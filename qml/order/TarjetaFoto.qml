@@ -27,8 +27,13 @@ Item {
     // The white body and its soft shadow: one picture, drawn once for every card of this size
     // (see FondoTarjeta). A pressed card's body is drawn over it in grey.
     Image {
-        source: "image://tarjeta/" + Math.ceil(root.width) + "x" + Math.ceil(root.height)
-        smooth: false
+        // Drawn at the screen's own pixels: at one device pixel to a pixel it is copied as it is.
+        readonly property real escala: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+        width: Math.ceil(root.width) + 1
+        height: Math.ceil(root.height) + 4
+        source: "image://tarjeta/" + Math.ceil(root.width) + "x" + Math.ceil(root.height) + "@"
+                + escala
+        smooth: escala !== 1
     }
     Rectangle {
         visible: root.pressed

@@ -2,6 +2,7 @@
 // date patterns, the preferences store across runs, and the cards' background picture.
 #include "frame/applocalizations.h"
 #include "frame/apptheme.h"
+#include "frame/fondotarjeta.h"
 #include "frame/fonts.h"
 #include "frame/graphicsbackend.h"
 #include "frame/myapp.h"
@@ -50,6 +51,7 @@ private slots:
     void rendererIsAskedOnlyWhenTheSetupChanges();
     void cardBackgroundLooksLikeItsRectangles_data();
     void cardBackgroundLooksLikeItsRectangles();
+    void cardBackgroundAtTheScreensPixels();
 };
 
 void TestFrame::locales_data()
@@ -450,6 +452,40 @@ void TestFrame::cardBackgroundLooksLikeItsRectangles()
     // within a few levels of them, did too.
     QVERIFY2(shadow > int(size.width()), qPrintable(QString::number(shadow)));
     QVERIFY2(worst <= 8, qPrintable(QStringLiteral("a pixel %1 levels apart").arg(worst)));
+}
+
+// On a screen of two device pixels to a pixel the picture has twice the pixels each way, and each
+// square of four of them averages to what the picture at one to one has there.
+void TestFrame::cardBackgroundAtTheScreensPixels()
+{
+    const QSize card(60, 40);
+    const QImage one = FondoTarjeta::dibuja(card, 1);
+    const QImage two = FondoTarjeta::dibuja(card, 2);
+    QCOMPARE(one.size(), QSize(61, 44));
+    QCOMPARE(two.size(), QSize(122, 88));
+    QCOMPARE(FondoTarjeta::dibuja(card, 1.5).size(), QSize(92, 66));
+    int worst = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            int alpha = 0;
+            int red = 0;
+            for (int d = 0; d < 4; ++d) {
+                const QRgb b = two.pixel(2 * x + d % 2, 2 * y + d / 2);
+                alpha += qAlpha(b);
+                red += qRed(b);
+            }
+            worst = std::max({worst, std::abs(qAlpha(a) - alpha / 4), std::abs(qRed(a) - red / 4)});
+        }
+    }
+    QVERIFY2(worst <= 24, qPrintable(QStringLiteral("a pixel %1 levels apart").arg(worst)));
+    // Any other address draws nothing.
+    FondoTarjeta provider;
+    QSize size;
+    for (const char *id : {"60x40@0", "60x40@x", "60x", "x40", "0x40", "60x40@9", "99999x40"})
+        QVERIFY2(provider.requestImage(QString::fromLatin1(id), &size, {}).isNull(), id);
+    QCOMPARE(provider.requestImage(QStringLiteral("60x40@2"), &size, {}).size(), two.size());
+    QCOMPARE(size, two.size());
 }
 
 QTEST_MAIN(TestFrame)
