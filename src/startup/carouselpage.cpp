@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 CarouselPage::CarouselPage(QObject *parent) : QObject(parent), m_liberaMemoria(new QTimer(this))
 {
@@ -104,6 +105,29 @@ void CarouselPage::cargaFotosCarrusel()
     }
 }
 
+void CarouselPage::comienza(Modo modo)
+{
+    ++m_enCurso[std::size_t(modo)];
+}
+
+void CarouselPage::termina(Modo modo)
+{
+    if (--m_enCurso[std::size_t(modo)] > 0)
+        return;
+    if (modo == Modo::Inicio && m_recuperando) {
+        actualiza([this] { m_recuperando = false; });
+    } else if (modo == Modo::Recarga && std::exchange(m_otraRecarga, false)) {
+        recarga();
+    }
+}
+
+void CarouselPage::pasoHecho(Modo modo, Paso paso, bool bien)
+{
+    if (modo == Modo::Inicio)
+        estado(paso) = bien ? EstadoPaso::Hecho : EstadoPaso::Fallido;
+    termina(modo);
+}
+
 void CarouselPage::marca(bool &bandera)
 {
     bandera = true;
@@ -122,7 +146,8 @@ bool CarouselPage::puedeIniciar() const
 
 CarouselPage::Vista CarouselPage::vista() const
 {
-    if (!puedeIniciar() || !m_conexionLista)
+    // While the steps a "Reintentar" made again are under way, the menu is not yet the server's.
+    if (!puedeIniciar() || !m_conexionLista || m_recuperando)
         return Vista::Cargando;
     return m_anuncios.isEmpty() ? Vista::Respaldo : Vista::Carrusel;
 }
@@ -138,11 +163,15 @@ bool CarouselPage::toca()
 void CarouselPage::vuelveAlFrente()
 {
     m_liberaMemoria->start();
+    // Back from an order: the next customer gets the menu as the server has it now.
+    if (std::exchange(m_pedidoAbierto, false))
+        recarga();
 }
 
 void CarouselPage::iniciar()
 {
     m_liberaMemoria->stop();
+    m_pedidoAbierto = true;
     emit pedidoIniciado(catalogo());
 }
 

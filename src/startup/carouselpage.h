@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <optional>
 
 class QTimer;
@@ -103,6 +104,14 @@ public:
     Q_INVOKABLE void vuelveAlFrente();
     /// Hands the current lists to a new order screen (`pedidoIniciado`).
     void iniciar();
+    /// Loads the catalogue and the photos again, in the background, with the start-up's requests
+    /// in the start-up's order: each list is put in place, as a new list, once it is complete
+    /// (the dishes and families with their photos), so an open order screen keeps the lists it
+    /// was given. Failures are printed and logged, never shown. Run when the attract screen is
+    /// back after an order.
+    void recarga();
+    /// A reload is under way.
+    [[nodiscard]] bool recargando() const { return m_enCurso[int(Modo::Recarga)] > 0; }
     /// The lists and tax rate as they are now, for an order screen.
     [[nodiscard]] CatalogoListas catalogoListas() const;
     Q_INVOKABLE QVariant catalogo() const { return QVariant::fromValue(catalogoListas()); }
@@ -155,6 +164,42 @@ private:
     template <class T> struct Parte;
     template <class T> struct ParteFotos;
 
+    /// Who runs a catalogue or photo step: the start-up (and its recovery after "Reintentar"),
+    /// which shows its failures in dialogs and replaces the lists as answers come, or the reload
+    /// between customers, which only prints and logs them and puts complete lists in place.
+    enum class Modo { Inicio, Recarga };
+    /// The start-up's server steps, in their order, as far as a recovery must know them.
+    enum class Paso { Articulos, Extras, Salsas, Picores, ComparaFamilias, ComparaArticulos, N };
+    enum class EstadoPaso { SinHacer, EnCurso, Hecho, Fallido };
+
+    void comienza(Modo modo);
+    void termina(Modo modo);
+    void pasoHecho(Modo modo, Paso paso, bool bien);
+    /// After a "Reintentar" whose test passed: the start-up's server steps that failed or never
+    /// ran are made again, in the start-up's order; the loading view stays until they are done.
+    void recupera();
+    void pideArticulos(Modo modo);
+    template <class T> void pideParte(const Parte<T> &parte, Modo modo);
+    void despuesCompara(Modo modo);
+    template <class T> void comparaFotos(const ParteFotos<T> &parte, Modo modo);
+    template <class T>
+    void cargaFotos(const ParteFotos<T> &parte, const Lista<imagenes> &lista, Modo modo);
+    /// The photo requests of one download, until the last has answered.
+    struct Lote {
+        qsizetype faltan = 0;
+        bool escritas = false;      ///< at least one photo was written
+        bool recuperacion = false;  ///< a recovery's step: it ends with the last answer
+    };
+    template <class T> void descargaFoto(const ParteFotos<T> &parte,
+                                         const std::shared_ptr<imagenes> &imagen, Modo modo,
+                                         const std::shared_ptr<Lote> &lote);
+    template <class T> void loteHecho(const ParteFotos<T> &parte, Lote &lote, bool escrita);
+    template <class T> void asignaDescargadas(const ParteFotos<T> &parte);
+    template <class T> void redescarga(const ParteFotos<T> &parte);
+    void redescargaFotos();
+    template <class T> void configuraNuevas(const ParteFotos<T> &parte);
+    void reportaFalla(const QString &texto, const ProviderError &error, Modo modo);
+
     template <class F> void actualiza(F &&cambio);
     void marca(bool &bandera);
     void despues(std::function<void()> paso);
@@ -163,14 +208,17 @@ private:
     template <class T> void cargaParte(const Parte<T> &parte);
     template <class T> void consultaFallida(const Parte<T> &parte, const ProviderError &error);
     void articulosRecibidos(const ArticlesAnswer &answer);
+    void articulosRecargados(const ArticlesAnswer &answer);
+    void guardaArticulos(const ArticlesAnswer &answer, bool familiasGuardadas,
+                         bool articulosGuardados);
+    void fallaAlmacenarArticulos(const std::exception &e, Modo modo);
 
     template <class T> void configuraFotos(const ParteFotos<T> &parte);
-    template <class T> void comparaFotos(const ParteFotos<T> &parte);
-    template <class T> void cargaFotos(const ParteFotos<T> &parte, const Lista<imagenes> &lista);
-    static void guardaFoto(const QString &carpeta, const std::optional<QString> &base,
+    /// True when the photo was written.
+    static bool guardaFoto(const QString &carpeta, const std::optional<QString> &base,
                            const std::optional<QString> &extension,
                            const std::optional<QString> &contenido);
-    void reportaFalla(const QString &texto, const ProviderError &error);
+    [[nodiscard]] EstadoPaso &estado(Paso paso) { return m_pasos[std::size_t(paso)]; }
 
     [[nodiscard]] static const Parte<extras> &parteExtras();
     [[nodiscard]] static const Parte<salsas> &parteSalsas();
@@ -182,6 +230,21 @@ private:
     ErrorLog m_errorLog;
     bool m_iniciado = false;
     bool m_anunciosIniciados = false;
+    bool m_pedidoAbierto = false;  ///< an order screen was opened since the last return
+    bool m_reintento = false;      ///< the address is read again through "Reintentar"
+    bool m_recuperando = false;    ///< the recovery after "Reintentar" is under way
+    bool m_otraRecarga = false;    ///< a reload was asked for while one was under way
+    std::array<EstadoPaso, std::size_t(Paso::N)> m_pasos{};
+    std::array<int, 2> m_enCurso{}; ///< steps under way, by Modo
+    // A reload's dishes and families wait here for their photos, then take the lists' place.
+    Lista<articulos> m_articulosNuevos;
+    Lista<familias> m_familiasNuevas;
+    double m_tasaNueva = 0.0;
+    bool m_fotosArticulosNuevas = false;
+    bool m_fotosFamiliasNuevas = false;
+    // The photos whose download failed during the start-up, for the recovery.
+    Lista<imagenes> m_descargasFallidasArticulos;
+    Lista<imagenes> m_descargasFallidasFamilias;
     QTimer *m_liberaMemoria = nullptr;
 
     // The state, in the order the screen's state record keeps it.

@@ -49,7 +49,8 @@ const CarouselPage::Parte<extras> &CarouselPage::parteExtras()
                                      QStringLiteral("Error en la consulta de extras"),
                                      QStringLiteral("Error en el almacenamiento de los extras"),
                                      QStringLiteral("Error al cargar los extras"),
-                                     &DatabaseProvider::getExtras};
+                                     &DatabaseProvider::getExtras,
+                                     Paso::Extras};
     return parte;
 }
 
@@ -62,7 +63,8 @@ const CarouselPage::Parte<salsas> &CarouselPage::parteSalsas()
                                      QStringLiteral("Error en la consulta de salsas"),
                                      QStringLiteral("Error en el almacenamiento de las salsas"),
                                      QStringLiteral("Error al cargar las salsas"),
-                                     &DatabaseProvider::getSalsas};
+                                     &DatabaseProvider::getSalsas,
+                                     Paso::Salsas};
     return parte;
 }
 
@@ -75,7 +77,8 @@ const CarouselPage::Parte<picores> &CarouselPage::partePicores()
                                       QStringLiteral("Error en la consulta de picores"),
                                       QStringLiteral("Error en el almacenamiento de los picores"),
                                       QStringLiteral("Error al cargar los picores"),
-                                      &DatabaseProvider::getPicores};
+                                      &DatabaseProvider::getPicores,
+                                     Paso::Picores};
     return parte;
 }
 
@@ -83,9 +86,73 @@ void CarouselPage::getArticulos()
 {
     getArticulosFromMemory();
     m_preferencias = m_services->preferencias();
+    pideArticulos(Modo::Inicio);
+}
+
+void CarouselPage::pideArticulos(Modo modo)
+{
+    comienza(modo);
+    if (modo == Modo::Inicio)
+        estado(Paso::Articulos) = EstadoPaso::EnCurso;
     m_services->database()->getArticles(
-        this, [this](const ArticlesAnswer &answer) { articulosRecibidos(answer); },
-        [this](const ProviderError &error) { reportaFalla(kConsultaArticulos, error); });
+        this,
+        [this, modo](const ArticlesAnswer &answer) {
+            if (modo == Modo::Recarga)
+                articulosRecargados(answer);
+            else
+                articulosRecibidos(answer);
+            pasoHecho(modo, Paso::Articulos, true);
+        },
+        [this, modo](const ProviderError &error) {
+            reportaFalla(kConsultaArticulos, error, modo);
+            pasoHecho(modo, Paso::Articulos, false);
+        });
+}
+
+void CarouselPage::recarga()
+{
+    if (!m_services)
+        return;
+    if (recargando()) {
+        // The one under way may have started before the menu changed: one more follows it.
+        m_otraRecarga = true;
+        return;
+    }
+    m_preferencias = m_services->preferencias();
+    // Held under way until every request has been started.
+    comienza(Modo::Recarga);
+    pideArticulos(Modo::Recarga);
+    pideParte(parteExtras(), Modo::Recarga);
+    pideParte(parteSalsas(), Modo::Recarga);
+    pideParte(partePicores(), Modo::Recarga);
+    termina(Modo::Recarga);
+}
+
+void CarouselPage::recupera()
+{
+    const auto fallido = [this](Paso paso) { return estado(paso) == EstadoPaso::Fallido; };
+    const bool comparaciones = fallido(Paso::ComparaFamilias) || fallido(Paso::ComparaArticulos);
+    if (!fallido(Paso::Articulos) && !fallido(Paso::Extras) && !fallido(Paso::Salsas) &&
+        !fallido(Paso::Picores) && !comparaciones && m_descargasFallidasArticulos.isEmpty() &&
+        m_descargasFallidasFamilias.isEmpty())
+        return;
+    actualiza([this] { m_recuperando = true; });
+    comienza(Modo::Inicio);
+    m_preferencias = m_services->preferencias();
+    if (fallido(Paso::Articulos))
+        pideArticulos(Modo::Inicio); // its answer starts the comparisons, as at the start
+    if (fallido(Paso::Extras))
+        pideParte(parteExtras(), Modo::Inicio);
+    if (fallido(Paso::Salsas))
+        pideParte(parteSalsas(), Modo::Inicio);
+    if (fallido(Paso::Picores))
+        pideParte(partePicores(), Modo::Inicio);
+    if (fallido(Paso::ComparaFamilias))
+        comparaFotosFamilias();
+    if (fallido(Paso::ComparaArticulos))
+        comparaFotosArticulos();
+    redescargaFotos();
+    termina(Modo::Inicio);
 }
 
 void CarouselPage::getExtras()
@@ -181,9 +248,18 @@ template <class T> void CarouselPage::cargaParte(const Parte<T> &parte)
 {
     deMemoria(parte);
     m_preferencias = m_services->preferencias();
+    pideParte(parte, Modo::Inicio);
+}
+
+template <class T> void CarouselPage::pideParte(const Parte<T> &parte, Modo modo)
+{
+    comienza(modo);
+    if (modo == Modo::Inicio)
+        estado(parte.paso) = EstadoPaso::EnCurso;
     (m_services->database()->*parte.pide)(
         this,
-        [this, &parte](const Lista<T> &lista) {
+        [this, &parte, modo](const Lista<T> &lista) {
+            // A new list object in every case: the one an open order screen holds stays as it is.
             actualiza([&] {
                 // An answer like the list already held (from the cache) is in the cache already:
                 // it is neither encoded nor written again.
@@ -197,11 +273,16 @@ template <class T> void CarouselPage::cargaParte(const Parte<T> &parte)
                 } catch (const std::exception &e) {
                     Console::print(parte.almacenamiento);
                     Console::print(textoDe(e));
-                    m_services->mensajes()->mensajeExtendido(parte.carga, textoDe(e));
+                    if (modo == Modo::Inicio)
+                        m_services->mensajes()->mensajeExtendido(parte.carga, textoDe(e));
                 }
             });
+            pasoHecho(modo, parte.paso, true);
         },
-        [this, &parte](const ProviderError &error) { reportaFalla(parte.consulta, error); });
+        [this, &parte, modo](const ProviderError &error) {
+            reportaFalla(parte.consulta, error, modo);
+            pasoHecho(modo, parte.paso, false);
+        });
 }
 
 void CarouselPage::articulosRecibidos(const ArticlesAnswer &answer)
@@ -218,30 +299,62 @@ void CarouselPage::articulosRecibidos(const ArticlesAnswer &answer)
             m_rutasFamilias = false;
             m_rutasArticulos = false;
             m_tasaIVA = answer.tasaIVA;
-            despues([this] { comparaFotosFamilias(); });
-            despues([this] { comparaFotosArticulos(); });
-            if (!m_familiasLista.isEmpty() && !familiasGuardadas)
-                m_preferencias->setString(QStringLiteral("familiasLista"),
-                                          textoMemoria(m_familiasLista));
-            if (!m_articulosLista.isEmpty() && !articulosGuardados)
-                m_preferencias->setString(QStringLiteral("articulosLista"),
-                                          textoMemoria(m_articulosLista));
-            m_preferencias->setDouble(QStringLiteral("tasa_IVA"), m_tasaIVA);
+            despuesCompara(Modo::Inicio);
+            guardaArticulos(answer, familiasGuardadas, articulosGuardados);
             marca(m_articulosListos);
         } catch (const std::exception &e) {
-            Console::print(QStringLiteral("Error en el almacenamiento de los artículos"));
-            Console::print(textoDe(e));
-            m_services->mensajes()->mensajeExtendido(
-                QStringLiteral("Error al cargar los artículos"), textoDe(e));
+            fallaAlmacenarArticulos(e, Modo::Inicio);
         }
     });
 }
 
-void CarouselPage::reportaFalla(const QString &texto, const ProviderError &error)
+void CarouselPage::articulosRecargados(const ArticlesAnswer &answer)
+{
+    // The new dishes and families wait for their photos; the lists in use stay until then.
+    try {
+        const bool familiasGuardadas = Catalogo::mismaForma(answer.familiasLista, m_familiasLista);
+        const bool articulosGuardados =
+            Catalogo::mismaForma(answer.articulosLista, m_articulosLista);
+        m_familiasNuevas = answer.familiasLista;
+        m_articulosNuevos = answer.articulosLista;
+        m_tasaNueva = answer.tasaIVA;
+        m_fotosFamiliasNuevas = false;
+        m_fotosArticulosNuevas = false;
+        despuesCompara(Modo::Recarga);
+        guardaArticulos(answer, familiasGuardadas, articulosGuardados);
+    } catch (const std::exception &e) {
+        fallaAlmacenarArticulos(e, Modo::Recarga);
+    }
+}
+
+void CarouselPage::guardaArticulos(const ArticlesAnswer &answer, bool familiasGuardadas,
+                                   bool articulosGuardados)
+{
+    if (!answer.familiasLista.isEmpty() && !familiasGuardadas)
+        m_preferencias->setString(QStringLiteral("familiasLista"),
+                                  textoMemoria(answer.familiasLista));
+    if (!answer.articulosLista.isEmpty() && !articulosGuardados)
+        m_preferencias->setString(QStringLiteral("articulosLista"),
+                                  textoMemoria(answer.articulosLista));
+    m_preferencias->setDouble(QStringLiteral("tasa_IVA"), answer.tasaIVA);
+}
+
+void CarouselPage::fallaAlmacenarArticulos(const std::exception &e, Modo modo)
+{
+    Console::print(QStringLiteral("Error en el almacenamiento de los artículos"));
+    Console::print(textoDe(e));
+    if (modo == Modo::Inicio)
+        m_services->mensajes()->mensajeExtendido(QStringLiteral("Error al cargar los artículos"),
+                                                 textoDe(e));
+}
+
+void CarouselPage::reportaFalla(const QString &texto, const ProviderError &error, Modo modo)
 {
     Console::print(texto);
     Console::print(error.text);
     Console::print(error.trace);
     guardaError(texto, error.text);
-    m_services->mensajes()->mensajeExtendido(texto, error.text);
+    // A customer at an idle kiosk is not shown what a reload between customers met.
+    if (modo == Modo::Inicio)
+        m_services->mensajes()->mensajeExtendido(texto, error.text);
 }

@@ -18,6 +18,7 @@ template <class T> struct CarouselPage::Parte {
     QString carga;          ///< failure while storing the answer: dialog title
     void (DatabaseProvider::*pide)(QObject *, DatabaseProvider::Ok<Lista<T>>,
                                    DatabaseProvider::Fail);
+    Paso paso;
 };
 
 /// One kind of photos: the dishes' or the families'.
@@ -34,8 +35,11 @@ template <class T> struct CarouselPage::ParteFotos {
     void (DatabaseProvider::*compara)(const QString &, QObject *,
                                       DatabaseProvider::Ok<Lista<imagenes>>,
                                       DatabaseProvider::Fail);
-    void (CarouselPage::*descarga)(const Lista<imagenes> &);
     void (CarouselPage::*configura)();
+    Paso paso;                            ///< the comparison's step
+    Lista<T> CarouselPage::*nueva;        ///< a reload's list, waiting for its photos
+    bool CarouselPage::*nuevaLista;       ///< that list has had its photos assigned
+    Lista<imagenes> CarouselPage::*fallidas; ///< the photos whose download failed
 };
 
 template <class F> void CarouselPage::actualiza(F &&cambio)

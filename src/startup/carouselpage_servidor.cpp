@@ -7,6 +7,8 @@
 #include "frame/kioskservices.h"
 #include "platform/console.h"
 
+#include <utility>
+
 namespace {
 const QString kErrorLectura = QStringLiteral("Error en la lectura de la dirección de conexión");
 }
@@ -56,9 +58,13 @@ void CarouselPage::pruebaServidor()
     m_services->database()->conecctionIntent(
         this,
         [this](bool conectado) {
-            if (conectado)
+            if (conectado) {
+                // The server is back: what the start-up could not get from it is asked again,
+                // and the loading view stays until it has come.
+                if (std::exchange(m_reintento, false))
+                    recupera();
                 actualiza([this] { marca(m_conexionLista); });
-            else
+            } else
                 mensaje();
         },
         [this](const ProviderError &) { mensaje(); });
@@ -73,8 +79,10 @@ void CarouselPage::mensaje()
                     DialogAction(QStringLiteral("Aceptar"))};
     const QPointer<CarouselPage> self(this);
     m_services->mensajes()->alert(spec, [self](int boton) {
-        if (self && boton == 0)
+        if (self && boton == 0) {
+            self->m_reintento = true;
             self->configuraServidor();
+        }
     });
 }
 
@@ -85,7 +93,9 @@ void CarouselPage::mensajeServidor()
     spec.actions = {DialogAction(QStringLiteral("Reintentar"), true)};
     const QPointer<CarouselPage> self(this);
     m_services->mensajes()->alert(spec, [self](int) {
-        if (self)
+        if (self) {
+            self->m_reintento = true;
             self->configuraServidor();
+        }
     });
 }

@@ -444,8 +444,8 @@ void TestFaults::serverDiesAfterStoringAndComesBack()
 void TestFaults::serverComesBackAtStart()
 {
     // A terminal with a warm cache starts while the server is down: the loading view with the
-    // dialogs. When the server is back, "Reintentar" opens the way to order with the cached
-    // catalogue, which is not asked for again.
+    // dialogs. When the server is back, "Reintentar" asks again, once, for the catalogue and the
+    // photos the start could not get, and opens the way to order with the server's catalogue.
     QTemporaryDir dir;
     KioskDriver::Options options;
     options.root = dir.filePath(QStringLiteral("C"));
@@ -479,7 +479,10 @@ void TestFaults::serverComesBackAtStart()
     QVERIFY(orderOneHorchata(kiosk));
     QVERIFY(kiosk.tap(QStringLiteral("Enviar pedido")));
     QVERIFY(kiosk.waitFor(QStringLiteral("Pedido enviado"), 15000));
-    QCOMPARE(proxy.count(QStringLiteral("consulta_articulos")), 0);
+    for (const char *accion :
+         {"consulta_articulos", "consulta_extras", "consulta_salsas", "consulta_picores",
+          "compara_imagenes_familias", "compara_imagenes_articulos"})
+        QCOMPARE(proxy.count(QLatin1String(accion)), 1);
     QCOMPARE(proxy.count(QString()), 1); // the connection test of the retry
 }
 

@@ -441,23 +441,28 @@ void TestHostileFiles::unwritablePhotoFolder()
 
     QVERIFY(kiosk.start());
     if (kind == QLatin1String("file")) {
-        // To the kiosk the folder is missing: the comparison says so, sends nothing and stops;
-        // the folder cannot be created, the file stays as it was, and the loading view stays.
+        // To the kiosk the folder is missing: the comparison and the assignment after it say
+        // so and go on as with an empty folder; the folder cannot be created, the file stays as
+        // it was, and the kiosk is ready without dish photos.
         const QString missing = QStringLiteral("El directorio de platillos no se encontro");
-        QVERIFY2(
-            kiosk.waitUntil([&] { return kiosk.dialogTitles() == QStringList{missing}; }, 20000),
-            qPrintable(kiosk.dialogTitles().join(QLatin1Char('|'))));
+        QVERIFY2(kiosk.waitUntil(
+                     [&] { return kiosk.dialogTitles() == QStringList{missing, missing}; },
+                     20000),
+                 qPrintable(kiosk.dialogTitles().join(QLatin1Char('|'))));
         const qsizetype pruebas = server.requestsFor(QString()).size();
         QVERIFY(kiosk.valla());
         QCOMPARE(server.requestsFor(QString()).size(), pruebas + 1); // the fence got through
-        QCOMPARE(kiosk.dialogTitles(), QStringList{missing});
-        QVERIFY(server.requestsFor(QStringLiteral("compara_imagenes_articulos")).isEmpty());
+        QCOMPARE(kiosk.dialogTitles(), (QStringList{missing, missing}));
+        const QList<RecordedRequest> compara =
+            server.requestsFor(QStringLiteral("compara_imagenes_articulos"));
+        QCOMPARE(compara.size(), 1);
+        QVERIFY(compara.at(0).body.contains(R"("archivos":"")"));
         QFile f(folder);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("not a folder"));
-        QCOMPARE(kiosk.attract()->vista(), CarouselPage::Vista::Cargando);
         while (!kiosk.dialogTitles().isEmpty())
             QVERIFY(kiosk.tapDialogButton(QStringLiteral("Aceptar")));
+        QVERIFY(kiosk.waitUntilReady());
     } else {
         // The photo's answer comes and cannot be written: silently ignored.
         QVERIFY(kiosk.waitUntil(

@@ -41,6 +41,26 @@ QByteArray anida(int niveles)
     return QByteArray(niveles, '[') + QByteArray(niveles, ']');
 }
 
+/// The sample's article answer with the price `precio` for its first dish.
+QByteArray conPrecio(int precio)
+{
+    QByteArray answer = Muestra::respuesta("articulos");
+    answer.replace("\"precio\":45,", "\"precio\":" + QByteArray::number(precio) + ",");
+    return answer;
+}
+
+/// The requests of `acciones` among `requests`, as two starts must send them alike, sorted
+/// (they go out side by side and arrive in any order).
+QByteArrayList peticiones(const QList<RecordedRequest> &requests, const QStringList &acciones)
+{
+    QByteArrayList out;
+    for (const RecordedRequest &r : requests)
+        if (acciones.contains(r.action))
+            out.append(lineaYCuerpo(r));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 const QString kDemasiadoAnidada =
     QStringLiteral("Error de formato: la respuesta anida más de 64 niveles de JSON");
 
@@ -54,6 +74,10 @@ private slots:
     void inicioEnDosPartes();
     void fallasDeConsulta_data();
     void fallasDeConsulta();
+    void recuperaLoQueFallo_data();
+    void recuperaLoQueFallo();
+    void primerInicioSinCarpetas();
+    void recargaEntreClientes();
     void extrasVaciosConservanMemoria();
     void configuracion_data();
     void configuracion();
@@ -232,17 +256,287 @@ void TestStartup::fallasDeConsulta()
     QCOMPARE(page.tasaIVA(), 0.16);
     QCOMPARE(page.extrasLista().size(), 2);
 
-    // The server comes back; "Reintentar" tests the connection again and nothing else.
+    // The server comes back with a new price; "Reintentar" tests the connection and asks again
+    // for the catalogue: the attract view comes with the server's menu, not the cache's.
     if (apagado)
         QVERIFY(server.restart());
-    server.on(QString(), ScriptedReply{200, QByteArray()});
-    server.clearRequests();
+    Muestra::sirve(server);
+    server.on(QStringLiteral("consulta_articulos"), ScriptedReply{200, conPrecio(49)});
+    // What the attract view shows the moment it leaves the loading view.
+    std::optional<std::pair<double, qsizetype>> alMostrar;
+    connect(&page, &CarouselPage::stateChanged, this, [&] {
+        if (!alMostrar && page.vista() != Vista::Cargando)
+            alMostrar = {page.articulosLista().at(0)->precio, page.extrasLista().size()};
+    });
     QVERIFY(pulsa(m, QStringLiteral("Error"), 0));
     QTRY_VERIFY_WITH_TIMEOUT(page.conexionLista(), 10000);
-    QCOMPARE(page.vista(), Vista::Respaldo);
-    QCOMPARE(server.requests().size(), 1);
-    QCOMPARE(server.requests().at(0).action, QString());
-    QCOMPARE(page.extrasLista().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    QCOMPARE(alMostrar, (std::optional<std::pair<double, qsizetype>>({49.0, 1})));
+    QCOMPARE(m->count(), 4); // the failures' dialogs, still to be closed; no new one
+}
+
+void TestStartup::recuperaLoQueFallo_data()
+{
+    QTest::addColumn<bool>("apagado");        // connections refused at the start
+    QTest::addColumn<bool>("memoria");        // a cache of a previous start
+    QTest::addColumn<QStringList>("fallan");  // answered with status 500 at the start
+    QTest::addColumn<QStringList>("repetidas"); // asked again after "Reintentar", sorted
+
+    const QStringList consultas = {"consulta_articulos", "consulta_extras", "consulta_salsas",
+                                   "consulta_picores"};
+    const QStringList todas = {"carga_imagen", "compara_imagenes_articulos", "compara_imagenes_familias",
+                               "consulta_articulos", "consulta_extras", "consulta_picores",
+                               "consulta_salsas"};
+    QTest::newRow("apagado, terminal nueva") << true << false << QStringList() << todas;
+    QTest::newRow("estado 500, con memoria") << false << true << consultas << todas;
+    QTest::newRow("solo extras") << false << true << QStringList{"consulta_extras"}
+                                 << QStringList{"consulta_extras"};
+    QTest::newRow("comparación de familias")
+        << false << false << QStringList{"compara_imagenes_familias"}
+        << QStringList{"compara_imagenes_familias"};
+    QTest::newRow("una descarga") << false << false << QStringList{"carga_imagen"}
+                                  << QStringList{"carga_imagen"};
+}
+
+void TestStartup::recuperaLoQueFallo()
+{
+    // The connection test fails at the start with some steps; after "Reintentar" passes the
+    // test, just those steps are made again, as a normal start makes them.
+    QFETCH(bool, apagado);
+    QFETCH(bool, memoria);
+    QFETCH(QStringList, fallan);
+    QFETCH(QStringList, repetidas);
+
+    Terminal t;
+    if (memoria)
+        Muestra::guardaMemoria(t.prefs());
+    ScriptedServer server;
+    const auto sirve = [&] {
+        Muestra::sirve(server);
+        server.on(QStringLiteral("compara_imagenes_articulos"),
+                  ScriptedReply{200, R"({"imagenes":[{"foto":5,"articulo":"TACO",)"
+                                     R"("familia":null,"extension":"jpg"}]})"});
+        server.on(QStringLiteral("carga_imagen"),
+                  ScriptedReply{200, "\"" + QByteArray("foto").toBase64() + "\""});
+    };
+    sirve();
+    server.on(QString(), ScriptedReply{500, QByteArray()});
+    for (const QString &accion : fallan)
+        server.on(accion, ScriptedReply{500, QByteArray()});
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    if (apagado)
+        server.stop();
+    CarouselPage page(t.services());
+    MensajesProvider *m = t.services().mensajes();
+
+    page.init();
+    const int dialogos = 1 + (apagado ? 4 : int(fallan.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(m->count(), dialogos, 10000);
+    QTest::qWait(100);
+    QCOMPARE(page.vista(), Vista::Cargando);
+
+    if (apagado)
+        QVERIFY(server.restart());
+    sirve();
+    server.clearRequests();
+    QVERIFY(pulsa(m, QStringLiteral("Error"), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    QTest::qWait(100);
+    QCOMPARE(m->count(), dialogos - 1);
+    // The downloaded photo is the dish's.
+    QTRY_COMPARE(page.articulosLista().at(0)->ubicacion_imagen,
+                 std::optional<QString>(
+                     DriveFolders::join(t.folders().imagenesPlatillos(), QStringLiteral("TACO.jpg"))));
+    const QList<RecordedRequest> despues = server.requests();
+    QStringList acciones;
+    for (const RecordedRequest &r : despues)
+        if (!r.action.isEmpty())
+            acciones.append(r.action);
+    acciones.removeDuplicates();
+    acciones.sort();
+    QCOMPARE(acciones, repetidas);
+
+    // A normal start of a new terminal against the server as it is now.
+    server.clearRequests();
+    Terminal normal;
+    normal.configura(server.hostValue() + QStringLiteral("|SRV"));
+    CarouselPage otra(normal.services());
+    otra.init();
+    QTRY_COMPARE_WITH_TIMEOUT(otra.vista(), Vista::Respaldo, 10000);
+    QTRY_VERIFY(QFile::exists(
+        DriveFolders::join(normal.folders().imagenesPlatillos(), QStringLiteral("TACO.jpg"))));
+    QCOMPARE(peticiones(despues, repetidas), peticiones(server.requests(), repetidas));
+}
+
+void TestStartup::primerInicioSinCarpetas()
+{
+    // A new terminal: only the configuration folder is there. Each photo step makes its folder,
+    // says so, and goes on with it empty: the comparisons send their empty lists, the photos they
+    // name are downloaded and given to the records.
+    Terminal t(false);
+    QVERIFY(QDir().mkpath(t.folders().fondavista()));
+    ScriptedServer server;
+    Muestra::sirve(server);
+    server.on(QStringLiteral("compara_imagenes_articulos"),
+              ScriptedReply{200, R"({"imagenes":[{"foto":1,"articulo":"TACO","familia":null,)"
+                                 R"("extension":"jpg"}]})"});
+    server.on(QStringLiteral("compara_imagenes_familias"),
+              ScriptedReply{200, R"({"imagenes":[{"foto":7,"articulo":null,"familia":"TACOS",)"
+                                 R"("extension":"png"}]})"});
+    // The photos come slowly: a customer may touch before they are in.
+    ScriptedReply lenta{200, "\"" + QByteArray("foto").toBase64() + "\""};
+    lenta.trickleMs = 4;
+    server.on(QStringLiteral("carga_imagen"), lenta);
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    ConsoleRecorder consola;
+    CarouselPage page(t.services());
+    MensajesProvider *m = t.services().mensajes();
+    QSignalSpy pedidos(&page, &CarouselPage::pedidoIniciado);
+
+    page.init();
+
+    const QStringList faltan = {QStringLiteral("El directorio de anuncios no se encontro"),
+                                QStringLiteral("El directorio de familias no se encontro"),
+                                QStringLiteral("El directorio de platillos no se encontro")};
+    QTRY_COMPARE_WITH_TIMEOUT(titulos(m), faltan, 10000);
+    for (const QString &texto : faltan)
+        QVERIFY(consola.lines().contains(texto));
+    for (const QString &texto : faltan)
+        QVERIFY(pulsa(m, texto, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    QVERIFY(page.toca());
+    const CatalogoListas abierta = pedidos.at(0).at(0).value<CatalogoListas>();
+    for (const char *accion : {"compara_imagenes_articulos", "compara_imagenes_familias"}) {
+        const QList<RecordedRequest> r = server.requestsFor(QLatin1String(accion));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(r.at(0).body).object().value("archivos"), QString());
+    }
+    QTRY_COMPARE(server.requestsFor(QStringLiteral("carga_imagen")).size(), 2);
+    const QString taco = DriveFolders::join(t.folders().imagenesPlatillos(), "TACO.jpg");
+    const QString tacos = DriveFolders::join(t.folders().imagenesFamilias(), "TACOS.png");
+    QTRY_COMPARE(page.articulosLista().at(0)->ubicacion_imagen, std::optional<QString>(taco));
+    QTRY_COMPARE(page.familiasLista().at(0)->ubicacion_imagen, std::optional<QString>(tacos));
+    QCOMPARE(page.articulosLista().at(1)->ubicacion_imagen, std::nullopt); // first match only
+    QCOMPARE(leeTodo(taco), QStringLiteral("foto"));
+    QCOMPARE(m->count(), 0);
+    // The order screen opened before the photos came keeps its records as they were.
+    QCOMPARE(abierta.articulosLista.at(0)->ubicacion_imagen, std::nullopt);
+    QCOMPARE(abierta.familiasLista.at(0)->ubicacion_imagen, std::nullopt);
+}
+
+void TestStartup::recargaEntreClientes()
+{
+    Terminal t;
+    ScriptedServer server;
+    Muestra::sirve(server);
+    t.configura(server.hostValue() + QStringLiteral("|SRV"));
+    CarouselPage page(t.services());
+    page.errorLog().setClock([] { return momento(10, 0); });
+    MensajesProvider *m = t.services().mensajes();
+    QSignalSpy pedidos(&page, &CarouselPage::pedidoIniciado);
+    const auto abre = [&] {
+        const bool abierto = page.toca();
+        return abierto ? pedidos.takeLast().at(0).value<CatalogoListas>() : CatalogoListas();
+    };
+    page.init();
+    QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
+    QVERIFY(!page.recargando()); // the first show of the attract screen reloads nothing
+    page.vuelveAlFrente();
+    QVERIFY(!page.recargando());
+
+    // A customer orders; meanwhile the price of the taco changes, the burrito is sold out (left
+    // out of the list), the server has a new photo of the taco, and the family's photo, whose
+    // download ended after the last listing, is in its folder.
+    const CatalogoListas abierta = abre();
+    QCOMPARE(abierta.articulosLista.size(), 3);
+    QByteArray menu = conPrecio(49);
+    const qsizetype burrito = menu.indexOf(",\n{\"articulo\":\"B\"");
+    QVERIFY(burrito > 0);
+    menu.remove(burrito, menu.indexOf("}]", burrito) + 1 - burrito);
+    server.on(QStringLiteral("consulta_articulos"), ScriptedReply{200, menu});
+    server.on(QStringLiteral("consulta_extras"), ScriptedReply{200, R"({"extras":[]})"});
+    server.on(QStringLiteral("compara_imagenes_articulos"),
+              ScriptedReply{200, R"({"imagenes":[{"foto":3,"articulo":"TACO","familia":null,)"
+                                 R"("extension":"jpg"}]})"});
+    server.on(QStringLiteral("carga_imagen"),
+              ScriptedReply{200, "\"" + QByteArray("foto").toBase64() + "\""});
+    Terminal::escribe(t.folders().imagenesFamilias(), QStringLiteral("tacos.png"), "f");
+    server.clearRequests();
+
+    page.vuelveAlFrente(); // the order is over
+    QVERIFY(page.recargando());
+    const QString taco = DriveFolders::join(t.folders().imagenesPlatillos(), "TACO.jpg");
+    QTRY_COMPARE_WITH_TIMEOUT(page.articulosLista().value(0)->ubicacion_imagen,
+                              std::optional<QString>(taco), 10000);
+    QTRY_VERIFY(!page.recargando());
+    const QList<RecordedRequest> recarga = server.requests();
+
+    // The next customer gets the new menu and photos.
+    const CatalogoListas siguiente = abre();
+    QCOMPARE(siguiente.articulosLista.size(), 2);
+    QCOMPARE(siguiente.articulosLista.at(0)->precio, 49.0);
+    QCOMPARE(siguiente.articulosLista.at(0)->ubicacion_imagen, std::optional<QString>(taco));
+    QCOMPARE(siguiente.familiasLista.at(0)->ubicacion_imagen,
+             std::optional<QString>(
+                 DriveFolders::join(t.folders().imagenesFamilias(), "tacos.png")));
+    QVERIFY(siguiente.extrasLista.isEmpty());
+    // The screen that was open keeps its lists and records as they were.
+    QCOMPARE(abierta.articulosLista.size(), 3);
+    QCOMPARE(abierta.articulosLista.at(0)->precio, 45.0);
+    QCOMPARE(abierta.articulosLista.at(0)->ubicacion_imagen, std::nullopt);
+    QCOMPARE(abierta.familiasLista.at(0)->ubicacion_imagen, std::nullopt);
+    QCOMPARE(abierta.extrasLista.size(), 1);
+    QCOMPARE(m->count(), 0);
+
+    // The reload asked what a normal start of this terminal asks now, the connection test aside.
+    QStringList acciones;
+    for (const RecordedRequest &r : recarga)
+        acciones.append(r.action);
+    QVERIFY(!acciones.contains(QString()));
+    acciones.removeDuplicates();
+    server.clearRequests();
+    {
+        // Another terminal whose folders hold what this one's held at the reload.
+        Terminal normal;
+        normal.configura(server.hostValue() + QStringLiteral("|SRV"));
+        Terminal::escribe(normal.folders().imagenesFamilias(), QStringLiteral("tacos.png"), "f");
+        CarouselPage inicio(normal.services());
+        inicio.init();
+        QTRY_COMPARE_WITH_TIMEOUT(inicio.vista(), Vista::Respaldo, 10000);
+        QTRY_COMPARE(server.requestsFor(QStringLiteral("carga_imagen")).size(), 1);
+    }
+    QCOMPARE(peticiones(recarga, acciones), peticiones(server.requests(), acciones));
+    QCOMPARE(acciones.size(), 7);
+
+    // A reload that fails is printed and logged, never shown; the catalogue stays.
+    ConsoleRecorder consola;
+    server.stop();
+    const CatalogoListas antes = abre();
+    page.vuelveAlFrente();
+    QTRY_VERIFY_WITH_TIMEOUT(!page.recargando(), 10000);
+    QCOMPARE(m->count(), 0);
+    QVERIFY(consola.lines().contains(QStringLiteral("Error en la consulta de artículos")));
+    QCOMPARE(leeTodo(page.errorLog().fileFor(momento(10, 0))).count("\n----------\n"), 4);
+    QCOMPARE(page.articulosLista().constData(), antes.articulosLista.constData());
+    QCOMPARE(page.salsasLista().constData(), antes.salsasLista.constData());
+
+    // A touch while the photos are still being compared gets the lists that are complete: the
+    // new sauces, the dishes of before.
+    QVERIFY(server.restart());
+    server.clearRequests();
+    server.on(QStringLiteral("consulta_salsas"),
+              ScriptedReply{200, R"({"salsas":[{"salsa":9,"nombre_salsa":"Nueva","picor":1}]})"});
+    ScriptedReply colgada;
+    colgada.hang = true;
+    server.on(QStringLiteral("compara_imagenes_articulos"), colgada);
+    abre();
+    page.vuelveAlFrente();
+    QTRY_COMPARE_WITH_TIMEOUT(page.salsasLista().size(), 1, 10000);
+    QTRY_COMPARE(server.requestsFor(QStringLiteral("compara_imagenes_articulos")).size(), 1);
+    const CatalogoListas durante = abre();
+    QVERIFY(page.recargando());
+    QCOMPARE(durante.salsasLista.size(), 1);
+    QCOMPARE(durante.articulosLista.constData(), antes.articulosLista.constData());
 }
 
 void TestStartup::extrasVaciosConservanMemoria()

@@ -32,6 +32,13 @@ struct RecordedRequest {
     QString action;     ///< the body's "action" member, when the body is a JSON object
 };
 
+/// What two starts must send alike: the request line and the body. The headers are left out,
+/// as they may carry values of the terminal's own.
+inline QByteArray lineaYCuerpo(const RecordedRequest &r)
+{
+    return r.raw.left(r.raw.indexOf("\r\n")) + "\r\n\r\n" + r.body;
+}
+
 /// An HTTP server in the test process on 127.0.0.1: it records the raw bytes of every request
 /// and answers from a script chosen by the request's "action" (or a default reply).
 class ScriptedServer : public QObject {
