@@ -14,7 +14,7 @@ AbstractButton {
 
     signal activated()
 
-    implicitHeight: 52
+    implicitHeight: Math.max(52, root.contentItem.implicitHeight + 16)
     focusPolicy: Qt.NoFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.text
@@ -39,8 +39,7 @@ AbstractButton {
                                     : (root.destructive ? "#FF3B30" : "#007AFF")
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        // Never cut: a long label takes more lines.
         wrapMode: Text.Wrap
-        maximumLineCount: 2
-        elide: Text.ElideRight
     }
 }

@@ -21,10 +21,15 @@ Item {
         acceptedButtons: Qt.AllButtons
     }
 
+    /// The alert's scale: its 270 logical pixels, as in the iOS look, grow with the screen (a
+    /// 1080-pixel short side doubles them); its texts keep the sizes their callers give.
+    readonly property real escala: Math.max(1, Math.min(root.width, root.height) / 540)
+
     Rectangle {
         id: panel
+        objectName: "panel"
         anchors.centerIn: parent
-        width: Math.max(300, Math.min(root.width * 0.28, 460))
+        width: Math.min(Math.round(270 * root.escala), root.width - 32)
         height: body.height + buttons.height
         radius: 14
         color: "#F7FFFFFF"
@@ -39,6 +44,8 @@ Item {
             rightPadding: 18
             spacing: 6
 
+            // Titles and details wrap over as many lines as they need, a long word too; none is
+            // ever cut or elided.
             Label {
                 width: parent.width - 36
                 text: root.title
@@ -50,16 +57,33 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: root.title
             }
-            Label {
+            // A detail taller than half the screen scrolls inside the dialog.
+            Flickable {
+                id: detalle
                 width: parent.width - 36
+                height: Math.min(contenido.implicitHeight, Math.floor(root.height / 2))
                 visible: root.content.length > 0
-                text: root.content
-                font.pixelSize: 14
-                color: "black"
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: root.content
+                contentWidth: width
+                contentHeight: contenido.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: detalle.contentHeight > detalle.height
+                clip: detalle.interactive
+                ScrollIndicator.vertical: ScrollIndicator {
+                    active: detalle.interactive
+                }
+
+                Label {
+                    id: contenido
+                    width: detalle.width
+                    text: root.content
+                    font.pixelSize: 14
+                    color: "black"
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.content
+                }
             }
         }
 

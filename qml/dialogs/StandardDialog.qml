@@ -22,6 +22,7 @@ Item {
 
     Rectangle {
         id: panel
+        objectName: "panel"
         anchors.centerIn: parent
         width: Math.max(360, Math.min(root.width * 0.4, 640))
         height: column.height
@@ -93,7 +94,6 @@ Item {
                                                                    : AppTheme.primary)
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
-                            maximumLineCount: 2
                         }
                         background: Rectangle {
                             color: action.pressed ? "#14000000" : "transparent"

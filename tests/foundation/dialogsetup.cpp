@@ -1,6 +1,9 @@
 // Gives the dialog test a MensajesProvider to open dialogs with.
 #include "backend/mensajesprovider.h"
 
+#include "frame/apptheme.h"
+
+#include <QColor>
 #include <QQmlEngine>
 
 namespace {
@@ -27,6 +30,35 @@ public:
         spec.content = QStringLiteral("No se pudo establecer conexión");
         spec.actions = {DialogAction(QStringLiteral("Reintentar"), true), DialogAction(QStringLiteral("Aceptar"))};
         m_mensajes.alert(spec, [this](int i) { m_results.append(i); emit resultsChanged(); });
+    }
+    /// A dialog as the kiosk's callers build them: `actions` holds {text, destructive, fontSize,
+    /// primary} maps; `choices` makes it a dialog in the standard look.
+    Q_INVOKABLE void openSpec(const QString &title, const QString &content, int titleSize,
+                              const QVariantList &actions, const QStringList &choices = {},
+                              int choiceSize = 0)
+    {
+        DialogSpec spec;
+        spec.title = title;
+        spec.content = content;
+        spec.titleSize = titleSize;
+        spec.choices = choices;
+        spec.choiceSize = choiceSize;
+        if (!choices.isEmpty())
+            spec.look = DialogSpec::Look::Standard;
+        for (const QVariant &v : actions) {
+            const QVariantMap a = v.toMap();
+            spec.actions.append(DialogAction(a.value("text").toString(),
+                                             a.value("destructive").toBool(),
+                                             a.value("primary").toBool() ? AppTheme::theme().primary
+                                                                         : QColor(),
+                                             a.value("fontSize").toInt()));
+        }
+        m_mensajes.alert(spec, [this](int i) { m_results.append(i); emit resultsChanged(); });
+    }
+    /// Where the fit test leaves a picture of every dialog it checks (KIOSK_DIALOG_SHOTS), or "".
+    Q_INVOKABLE QString shotsFolder() const
+    {
+        return qEnvironmentVariable("KIOSK_DIALOG_SHOTS");
     }
 signals:
     void resultsChanged();
