@@ -50,6 +50,20 @@ void TestKioskDriver::ordersOnePlainDish()
     QVERIFY(kiosk.tap(QStringLiteral("Volver al inicio")));
     QVERIFY(kiosk.waitUntil([&] { return kiosk.depth() == 1; }));
     QVERIFY(kiosk.dialogTitles().isEmpty());
+    // Back on the attract screen, the kiosk reads the menu again for the next customer: the
+    // start-up's requests once more, the connection test aside.
+    const auto veces = [&](const char *accion) {
+        return server.log().count(
+            QStringLiteral("/quintorapi.php %1 200 ").arg(QLatin1String(accion)));
+    };
+    QVERIFY(KioskDriver::waitUntil(
+        [&] { return veces("compara_imagenes_articulos") == 2 && !kiosk.attract()->recargando(); },
+        20000));
+    for (const char *accion : {"consulta_articulos", "consulta_extras", "consulta_salsas",
+                               "consulta_picores", "compara_imagenes_familias"})
+        QVERIFY2(veces(accion) == 2, accion);
+    QCOMPARE(veces("(connection test)"), 1);
+    QVERIFY(kiosk.dialogTitles().isEmpty());
     QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
 }
 
