@@ -187,12 +187,12 @@ private:
     /// The photo requests of one download, until the last has answered.
     struct Lote {
         qsizetype faltan = 0;
-        bool escritas = false;      ///< at least one photo was written
-        bool recuperacion = false;  ///< a recovery's step: it ends with the last answer
+        bool escritas = false;     ///< at least one photo was written
+        bool recuperacion = false; ///< a recovery's step: it ends with the last answer
     };
-    template <class T> void descargaFoto(const ParteFotos<T> &parte,
-                                         const std::shared_ptr<imagenes> &imagen, Modo modo,
-                                         const std::shared_ptr<Lote> &lote);
+    template <class T>
+    void descargaFoto(const ParteFotos<T> &parte, const std::shared_ptr<imagenes> &imagen,
+                      Modo modo, const std::shared_ptr<Lote> &lote);
     template <class T> void loteHecho(const ParteFotos<T> &parte, Lote &lote, bool escrita);
     template <class T> void asignaDescargadas(const ParteFotos<T> &parte);
     template <class T> void redescarga(const ParteFotos<T> &parte);
@@ -230,10 +230,10 @@ private:
     ErrorLog m_errorLog;
     bool m_iniciado = false;
     bool m_anunciosIniciados = false;
-    bool m_pedidoAbierto = false;  ///< an order screen was opened since the last return
-    bool m_reintento = false;      ///< the address is read again through "Reintentar"
-    bool m_recuperando = false;    ///< the recovery after "Reintentar" is under way
-    bool m_otraRecarga = false;    ///< a reload was asked for while one was under way
+    bool m_pedidoAbierto = false; ///< an order screen was opened since the last return
+    bool m_reintento = false;     ///< the address is read again through "Reintentar"
+    bool m_recuperando = false;   ///< the recovery after "Reintentar" is under way
+    bool m_otraRecarga = false;   ///< a reload was asked for while one was under way
     std::array<EstadoPaso, std::size_t(Paso::N)> m_pasos{};
     std::array<int, 2> m_enCurso{}; ///< steps under way, by Modo
     // A reload's dishes and families wait here for their photos, then take the lists' place.

@@ -78,7 +78,7 @@ const CarouselPage::Parte<picores> &CarouselPage::partePicores()
                                       QStringLiteral("Error en el almacenamiento de los picores"),
                                       QStringLiteral("Error al cargar los picores"),
                                       &DatabaseProvider::getPicores,
-                                     Paso::Picores};
+                                      Paso::Picores};
     return parte;
 }
 

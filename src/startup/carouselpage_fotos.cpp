@@ -200,8 +200,7 @@ template <class T> void CarouselPage::comparaFotos(const ParteFotos<T> &parte, M
 {
     const QString carpeta = (m_services->folders().*parte.carpeta)();
     // A missing folder is empty: its (empty) list is sent all the same.
-    revisaCarpeta(carpeta, parte.faltaCarpeta, this, m_services->mensajes(),
-                  modo == Modo::Inicio);
+    revisaCarpeta(carpeta, parte.faltaCarpeta, this, m_services->mensajes(), modo == Modo::Inicio);
     const QString archivos =
         FotosCarpeta::textoLista(carpeta, [](const QString &error) { Console::print(error); });
     comienza(modo);
@@ -223,9 +222,8 @@ template <class T> void CarouselPage::comparaFotos(const ParteFotos<T> &parte, M
 }
 
 template <class T>
-void CarouselPage::descargaFoto(const ParteFotos<T> &parte,
-                                const std::shared_ptr<imagenes> &imagen, Modo modo,
-                                const std::shared_ptr<Lote> &lote)
+void CarouselPage::descargaFoto(const ParteFotos<T> &parte, const std::shared_ptr<imagenes> &imagen,
+                                Modo modo, const std::shared_ptr<Lote> &lote)
 {
     m_services->database()->cargaImagen(
         *imagen->foto, this,

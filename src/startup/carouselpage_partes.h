@@ -36,9 +36,9 @@ template <class T> struct CarouselPage::ParteFotos {
                                       DatabaseProvider::Ok<Lista<imagenes>>,
                                       DatabaseProvider::Fail);
     void (CarouselPage::*configura)();
-    Paso paso;                            ///< the comparison's step
-    Lista<T> CarouselPage::*nueva;        ///< a reload's list, waiting for its photos
-    bool CarouselPage::*nuevaLista;       ///< that list has had its photos assigned
+    Paso paso;                               ///< the comparison's step
+    Lista<T> CarouselPage::*nueva;           ///< a reload's list, waiting for its photos
+    bool CarouselPage::*nuevaLista;          ///< that list has had its photos assigned
     Lista<imagenes> CarouselPage::*fallidas; ///< the photos whose download failed
 };
 

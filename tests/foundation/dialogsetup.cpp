@@ -47,19 +47,18 @@ public:
             spec.look = DialogSpec::Look::Standard;
         for (const QVariant &v : actions) {
             const QVariantMap a = v.toMap();
-            spec.actions.append(DialogAction(a.value("text").toString(),
-                                             a.value("destructive").toBool(),
-                                             a.value("primary").toBool() ? AppTheme::theme().primary
-                                                                         : QColor(),
-                                             a.value("fontSize").toInt()));
+            spec.actions.append(
+                DialogAction(a.value("text").toString(), a.value("destructive").toBool(),
+                             a.value("primary").toBool() ? AppTheme::theme().primary : QColor(),
+                             a.value("fontSize").toInt()));
         }
-        m_mensajes.alert(spec, [this](int i) { m_results.append(i); emit resultsChanged(); });
+        m_mensajes.alert(spec, [this](int i) {
+            m_results.append(i);
+            emit resultsChanged();
+        });
     }
     /// Where the fit test leaves a picture of every dialog it checks (KIOSK_DIALOG_SHOTS), or "".
-    Q_INVOKABLE QString shotsFolder() const
-    {
-        return qEnvironmentVariable("KIOSK_DIALOG_SHOTS");
-    }
+    Q_INVOKABLE QString shotsFolder() const { return qEnvironmentVariable("KIOSK_DIALOG_SHOTS"); }
 signals:
     void resultsChanged();
 

@@ -446,7 +446,9 @@ void TestHostileFiles::unwritablePhotoFolder()
         // it was, and the kiosk is ready without dish photos.
         const QString missing = QStringLiteral("El directorio de platillos no se encontro");
         QVERIFY2(kiosk.waitUntil(
-                     [&] { return kiosk.dialogTitles() == QStringList{missing, missing}; },
+                     [&] {
+                         return kiosk.dialogTitles() == QStringList{missing, missing};
+                     },
                      20000),
                  qPrintable(kiosk.dialogTitles().join(QLatin1Char('|'))));
         const qsizetype pruebas = server.requestsFor(QString()).size();

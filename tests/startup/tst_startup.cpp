@@ -277,15 +277,19 @@ void TestStartup::fallasDeConsulta()
 
 void TestStartup::recuperaLoQueFallo_data()
 {
-    QTest::addColumn<bool>("apagado");        // connections refused at the start
-    QTest::addColumn<bool>("memoria");        // a cache of a previous start
-    QTest::addColumn<QStringList>("fallan");  // answered with status 500 at the start
+    QTest::addColumn<bool>("apagado");          // connections refused at the start
+    QTest::addColumn<bool>("memoria");          // a cache of a previous start
+    QTest::addColumn<QStringList>("fallan");    // answered with status 500 at the start
     QTest::addColumn<QStringList>("repetidas"); // asked again after "Reintentar", sorted
 
     const QStringList consultas = {"consulta_articulos", "consulta_extras", "consulta_salsas",
                                    "consulta_picores"};
-    const QStringList todas = {"carga_imagen", "compara_imagenes_articulos", "compara_imagenes_familias",
-                               "consulta_articulos", "consulta_extras", "consulta_picores",
+    const QStringList todas = {"carga_imagen",
+                               "compara_imagenes_articulos",
+                               "compara_imagenes_familias",
+                               "consulta_articulos",
+                               "consulta_extras",
+                               "consulta_picores",
                                "consulta_salsas"};
     QTest::newRow("apagado, terminal nueva") << true << false << QStringList() << todas;
     QTest::newRow("estado 500, con memoria") << false << true << consultas << todas;
@@ -345,8 +349,8 @@ void TestStartup::recuperaLoQueFallo()
     QCOMPARE(m->count(), dialogos - 1);
     // The downloaded photo is the dish's.
     QTRY_COMPARE(page.articulosLista().at(0)->ubicacion_imagen,
-                 std::optional<QString>(
-                     DriveFolders::join(t.folders().imagenesPlatillos(), QStringLiteral("TACO.jpg"))));
+                 std::optional<QString>(DriveFolders::join(t.folders().imagenesPlatillos(),
+                                                           QStringLiteral("TACO.jpg"))));
     const QList<RecordedRequest> despues = server.requests();
     QStringList acciones;
     for (const RecordedRequest &r : despues)
@@ -476,9 +480,9 @@ void TestStartup::recargaEntreClientes()
     QCOMPARE(siguiente.articulosLista.size(), 2);
     QCOMPARE(siguiente.articulosLista.at(0)->precio, 49.0);
     QCOMPARE(siguiente.articulosLista.at(0)->ubicacion_imagen, std::optional<QString>(taco));
-    QCOMPARE(siguiente.familiasLista.at(0)->ubicacion_imagen,
-             std::optional<QString>(
-                 DriveFolders::join(t.folders().imagenesFamilias(), "tacos.png")));
+    QCOMPARE(
+        siguiente.familiasLista.at(0)->ubicacion_imagen,
+        std::optional<QString>(DriveFolders::join(t.folders().imagenesFamilias(), "tacos.png")));
     QVERIFY(siguiente.extrasLista.isEmpty());
     // The screen that was open keeps its lists and records as they were.
     QCOMPARE(abierta.articulosLista.size(), 3);
