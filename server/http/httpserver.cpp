@@ -201,6 +201,8 @@ HttpServer::HttpServer(Handler handler, HttpLimits limits, QObject *parent)
     : QObject(parent), m_handler(std::move(handler)), m_limits(limits)
 {
     m_limits.maxConnections = descriptorRoom(m_limits.maxConnections);
+    // Streams never hold more than half the connections: the kiosks keep the rest.
+    m_limits.maxStreams = std::min(m_limits.maxStreams, std::max(1, m_limits.maxConnections / 2));
     m_clock.start();
     m_sweep.setInterval(kSweepMs);
     connect(&m_sweep, &QTimer::timeout, this, &HttpServer::sweep);

@@ -167,6 +167,7 @@ private slots:
     void viewIsBuiltOncePerChange();
     void viewIsBounded();
     void unreadStreamsAreBoundedInMemory();
+    void streamsGiveWayToARequestOnItsWay();
     void heldBodiesShareOneBudget();
     void crossSiteRequestsAreRefused_data();
     void crossSiteRequestsAreRefused();
@@ -769,6 +770,47 @@ void TestServerHttp::unreadStreamsAreBoundedInMemory()
         QVERIFY2(http.queuedBytes() <= limits.maxStreamMemory + slack,
                  qPrintable(QString::number(http.queuedBytes())));
     }
+}
+
+void TestServerHttp::streamsGiveWayToARequestOnItsWay()
+{
+    // A kiosk's request half sent, live streams (as many as allowed) and fresh connections fill
+    // the connection table: newcomers close streams, never the kiosk's connection, though it has
+    // waited longest.
+    HttpLimits limits;
+    limits.maxConnections = 10; // streams: at most half of them
+    HttpServer *server = nullptr;
+    HttpServer http(
+        [&](const HttpRequest &r) {
+            if (r.path == "/events")
+                (void)server->openStream({200, "text/event-stream", {}, "retry: 1000\n\n"});
+            return HttpResponse{200, "text/plain", {}, "served"};
+        },
+        limits);
+    server = &http;
+    QString error;
+    QVERIFY2(http.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    RawClient kiosk;
+    QVERIFY(kiosk.open(http.port()));
+    kiosk.send("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Length: 2\r\n\r\n{");
+    std::vector<std::unique_ptr<RawClient>> others;
+    for (int i = 0; i < 9; ++i) {
+        others.push_back(std::make_unique<RawClient>());
+        QVERIFY(others.back()->open(http.port()));
+        if (i < 5) {
+            others.back()->send("GET /events HTTP/1.1\r\nHost: k\r\n\r\n");
+            QVERIFY(QTest::qWaitFor([&] { return http.streamCount() == i + 1; }, 5000));
+        }
+    }
+    QVERIFY(QTest::qWaitFor([&] { return http.connectionCount() == 10; }, 5000));
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(std::make_unique<RawClient>());
+        QVERIFY(others.back()->open(http.port()));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return http.streamCount() == 2; }, 5000));
+    kiosk.send("}");
+    const QByteArray answer = kiosk.answer();
+    QVERIFY2(answer.startsWith("HTTP/1.1 200 ") && answer.endsWith("served"), answer.constData());
 }
 
 void TestServerHttp::heldBodiesShareOneBudget()
