@@ -39,7 +39,8 @@ fi
 run bench_conversion    bench/conversion/bench_conversion
 run bench_guardacomanda bench/server/bench_guardacomanda
 # A kiosk's normal order beside hostile clients (idle crowds, trickling requests, junk, deep
-# nesting, the largest valid orders, slow readers of the kitchen page).
+# nesting, the largest valid orders, slow readers of the kitchen page, a pipeline, unread views
+# and streams, held bodies, a crowd of board streams).
 run bench_hostile       bench/server/bench_hostile
 # 20 kitchen screens (14 displays, 6 boards) on live events while orders come at 5 a second, each
 # marked ready and handed over: time to every screen, events lost, the server's memory (120 s;

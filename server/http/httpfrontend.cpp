@@ -31,6 +31,23 @@ QByteArray actionOf(const QByteArray &body)
     return action.isEmpty() ? QByteArray("(connection test)") : action;
 }
 
+/// Why a request to the kiosks' script is not a kiosk's: a browser's request from another site
+/// (a page that posts with mode "no-cors" sends text/plain). The kiosk sends application/json,
+/// which a browser sends across sites only after a preflight that this server never grants, and
+/// no Origin. Empty for a kiosk's request.
+QString deOtroSitio(const HttpRequest &request)
+{
+    if (!request.header("origin").isNull())
+        return QStringLiteral("requests from a web page are not accepted (Origin)");
+    if (request.header("sec-fetch-site").trimmed().toLower() == "cross-site")
+        return QStringLiteral("requests from another site are not accepted");
+    const QByteArray tipo = request.header("content-type");
+    const qsizetype punto = tipo.indexOf(';');
+    if ((punto < 0 ? tipo : tipo.left(punto)).trimmed().toLower() != "application/json")
+        return QStringLiteral("Content-Type must be application/json");
+    return {};
+}
+
 HttpResponse respuestaJson(const ApiReply &reply)
 {
     return {reply.status, kTipoJson, {}, reply.body};
@@ -98,7 +115,13 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
             return {};
     } else if (path == "/quintorapi.php" && request.method == "POST") {
         what = actionOf(request.body);
-        response = respuestaJson(m_api.handle(request.body, client));
+        const QString ajeno = deOtroSitio(request);
+        if (ajeno.isEmpty()) {
+            response = respuestaJson(m_api.handle(request.body, client));
+        } else {
+            response = respuestaJson(ApiHandler::badRequest(ajeno));
+            response.status = ajeno.startsWith(QLatin1String("Content-Type")) ? 415 : 403;
+        }
     } else if (path == "/events" && request.method == "GET") {
         // The stream stays open; only its start is logged.
         response = m_cocina.handle(request, aplaza);

@@ -39,6 +39,12 @@ struct HttpServer::Connection {
     HttpServer::Ticket ticket = 0; ///< while Waiting
     HttpServer::Stream stream = 0; ///< opened by the handler: the connection streams
     HttpResponse streamHead;
+    QByteArray streamMore;
+    bool streamRefused = false; ///< the handler asked for a stream the server could not give
+    qint64 bodyCounted = 0;     ///< of HttpServer::m_bodiesInFlight
+    qint64 backlogCounted = 0;  ///< of HttpServer::m_streamBacklog
+    bool queued = false;        ///< in the server's list for the next turn
+    bool pending = false;       ///< the buffer may hold another whole request
     bool dead = false;
 };
 
@@ -149,15 +155,17 @@ QByteArray statusAndHeaders(const HttpResponse &r)
     return out;
 }
 
-QByteArray serialise(const HttpResponse &r, bool keepAlive, bool headOnly)
+/// The status line and headers of an answer; its body goes after them, as it is.
+QByteArray headOf(const HttpResponse &r, bool keepAlive)
 {
     QByteArray out = statusAndHeaders(r);
     out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    if (!headOnly)
-        out += r.body;
     return out;
 }
+
+/// A connection idle for less than this is taken for one whose request is on its way.
+constexpr qint64 kFreshMs = 1000;
 
 /// Hands each accepted descriptor to the HTTP server, which wraps it in a SocketChannel.
 class DescriptorServer : public QTcpServer {
@@ -193,6 +201,8 @@ HttpServer::HttpServer(Handler handler, HttpLimits limits, QObject *parent)
     : QObject(parent), m_handler(std::move(handler)), m_limits(limits)
 {
     m_limits.maxConnections = descriptorRoom(m_limits.maxConnections);
+    // Streams never hold more than half the connections: the kiosks keep the rest.
+    m_limits.maxStreams = std::min(m_limits.maxStreams, std::max(1, m_limits.maxConnections / 2));
     m_clock.start();
     m_sweep.setInterval(kSweepMs);
     connect(&m_sweep, &QTimer::timeout, this, &HttpServer::sweep);
@@ -217,6 +227,15 @@ bool HttpServer::listen(const QHostAddress &address, quint16 port, QString &erro
     connect(server, &QTcpServer::acceptError, this, &HttpServer::onAcceptError);
     m_sweep.start();
     return true;
+}
+
+qint64 HttpServer::queuedBytes() const
+{
+    qint64 sum = 0;
+    for (const auto &c : m_connections)
+        if (!c->dead)
+            sum += c->channel->bytesToWrite();
+    return sum;
 }
 
 quint16 HttpServer::port() const
@@ -274,73 +293,123 @@ void HttpServer::onAcceptError()
 
 void HttpServer::readFrom(Connection &c)
 {
+    using Phase = Connection::Phase;
     if (c.dead)
         return;
-    if (c.phase == Connection::Phase::Lingering || c.phase == Connection::Phase::Closing) {
+    if (c.phase == Phase::Lingering || c.phase == Phase::Closing) {
         c.channel->read(kReadBuffer);
         return;
     }
-    if (c.phase == Connection::Phase::Streaming) {
+    if (c.phase == Phase::Streaming) {
         // A stream's client has nothing more to say; its hanging up ends the stream.
         c.channel->read(kReadBuffer);
         if (c.channel->atEnd())
             close(c);
         return;
     }
-    // While an answer is on its way nothing is read: the next request waits in the system's
-    // buffer (a client that sends without reading is slowed down instead of filling the memory),
-    // and a client that has closed its sending side still gets the whole answer.
-    if (c.phase == Connection::Phase::Writing || c.phase == Connection::Phase::Waiting)
+    // While an answer is pending or on its way, nothing more is read: the next request waits in
+    // the system's buffer (a client that sends without reading is slowed down instead of filling
+    // the memory), and a client that has closed its sending side still gets the whole answer.
+    if (c.phase == Phase::Writing || c.phase == Phase::Waiting)
         return;
-    c.buffer += c.channel->read(kReadBuffer);
-    process(c);
+    // A connection with a turn to come is served then, not now.
+    if (c.queued)
+        return;
+    // More is read only when what was read holds no whole request: requests sent ahead wait in
+    // the system's buffers rather than in this process.
+    bool readNow = !c.pending;
+    c.pending = false;
+    for (;;) {
+        if (readNow)
+            c.buffer += c.channel->read(kReadBuffer);
+        if (process(c) || c.dead)
+            return;
+        if (readNow || (c.phase != Phase::Idle && c.phase != Phase::Head && c.phase != Phase::Body))
+            break;
+        readNow = true;
+    }
     // A client that has finished sending gets the answer to what it sent; after that, or
     // with a request it never completed, there is nothing left to wait for.
-    if (!c.dead && c.channel->atEnd() && c.phase != Connection::Phase::Writing &&
-        c.phase != Connection::Phase::Waiting &&
-        c.phase != Connection::Phase::Lingering && c.phase != Connection::Phase::Closing)
+    if (c.channel->atEnd() && (c.phase == Phase::Idle || c.phase == Phase::Head ||
+                               c.phase == Phase::Body))
         close(c);
 }
 
-void HttpServer::process(Connection &c)
+void HttpServer::enqueue(Connection &c)
+{
+    if (!c.queued) {
+        c.queued = true;
+        m_ready.push_back(&c);
+    }
+    if (!m_turnQueued) {
+        m_turnQueued = true;
+        QMetaObject::invokeMethod(this, &HttpServer::turn, Qt::QueuedConnection);
+    }
+}
+
+void HttpServer::turn()
+{
+    // Every connection with more to serve gets one request; those that still have more come
+    // again at the next turn, after the event loop has seen to everybody else.
+    m_turnQueued = false;
+    std::vector<Connection *> batch;
+    batch.swap(m_ready);
+    for (Connection *c : batch)
+        c->queued = false;
+    for (Connection *c : batch)
+        readFrom(*c);
+}
+
+bool HttpServer::process(Connection &c)
 {
     using Phase = Connection::Phase;
-    while (!c.dead) {
-        if (c.phase == Phase::Idle) {
-            // Blank lines between requests are allowed and ignored.
-            qsizetype skip = 0;
-            while (skip < c.buffer.size() && (c.buffer[skip] == '\r' || c.buffer[skip] == '\n'))
-                ++skip;
-            c.buffer.remove(0, skip);
-            if (c.buffer.isEmpty())
-                return;
-            enter(c, int(Phase::Head), m_limits.requestMs);
-        }
-        if (c.phase == Phase::Head && !parseHead(c))
-            return;
-        if (c.phase != Phase::Body || c.buffer.size() < c.contentLength)
-            return;
-        c.request.body = c.buffer.left(c.contentLength);
-        c.buffer.remove(0, c.contentLength);
-        c.request.peer = c.peer;
-        c.headOnly = c.request.method == "HEAD";
-        c.ticket = 0;
-        m_handling = &c;
-        const HttpResponse response = m_handler(c.request);
-        m_handling = nullptr;
-        c.request = HttpRequest();
-        if (c.stream != 0) {
-            startStream(c);
-            return;
-        }
-        if (c.ticket != 0) {
-            enter(c, int(Phase::Waiting), m_limits.writeMs);
-            return;
-        }
-        send(c, response, c.keepAlive, c.headOnly);
-        if (c.phase != Phase::Idle)
-            return;
+    if (c.dead)
+        return false;
+    if (c.phase == Phase::Idle) {
+        // Blank lines between requests are allowed and ignored.
+        qsizetype skip = 0;
+        while (skip < c.buffer.size() && (c.buffer[skip] == '\r' || c.buffer[skip] == '\n'))
+            ++skip;
+        c.buffer.remove(0, skip);
+        if (c.buffer.isEmpty())
+            return false;
+        enter(c, int(Phase::Head), m_limits.requestMs);
     }
+    if (c.phase == Phase::Head && !parseHead(c))
+        return false;
+    if (c.phase != Phase::Body || c.buffer.size() < c.contentLength)
+        return false;
+    c.request.body = c.buffer.left(c.contentLength);
+    c.buffer.remove(0, c.contentLength);
+    releaseBody(c);
+    c.request.peer = c.peer;
+    c.headOnly = c.request.method == "HEAD";
+    c.ticket = 0;
+    m_handling = &c;
+    const HttpResponse response = m_handler(c.request);
+    m_handling = nullptr;
+    c.request = HttpRequest();
+    if (c.streamRefused) {
+        c.streamRefused = false;
+        refuse(c, 503, QStringLiteral("too many live streams"), true);
+        return true;
+    }
+    if (c.stream != 0) {
+        startStream(c);
+        return true;
+    }
+    if (c.ticket != 0) {
+        enter(c, int(Phase::Waiting), m_limits.writeMs);
+        return true;
+    }
+    send(c, response, c.keepAlive, c.headOnly);
+    return true;
+}
+
+void HttpServer::releaseBody(Connection &c)
+{
+    m_bodiesInFlight -= c.bodyCounted;
+    c.bodyCounted = 0;
 }
 
 bool HttpServer::parseHead(Connection &c)
@@ -423,11 +492,22 @@ bool HttpServer::parseHead(Connection &c)
                            .arg(QString::fromLatin1(sizeText(maxBody))));
         return false;
     }
+    // The bodies being received share one budget, so that many connections each holding most
+    // of a large body cannot take the memory. Small bodies always get in.
+    if (c.contentLength > HttpLimits::kSmallBody &&
+        m_bodiesInFlight + c.contentLength > m_limits.maxBodiesInFlight) {
+        refuse(c, 503, QStringLiteral("too many large bodies being received"), true);
+        return false;
+    }
+    c.bodyCounted = c.contentLength;
+    m_bodiesInFlight += c.contentLength;
     const QByteArray connection = r.header("connection").toLower();
     c.keepAlive = r.version == "HTTP/1.1" ? !connection.contains("close")
                                           : connection.contains("keep-alive");
+    // An HTTP/1.0 client knows no interim answers: its expectation is ignored.
     const QByteArray expect = r.header("expect").toLower();
-    if (expect == "100-continue") {
+    if (r.version == "HTTP/1.0") {
+    } else if (expect == "100-continue") {
         c.channel->write("HTTP/1.1 100 Continue\r\n\r\n");
     } else if (!expect.isNull()) {
         refuse(c, 417, QStringLiteral("unsupported Expect header"));
@@ -440,7 +520,7 @@ bool HttpServer::parseHead(Connection &c)
 void HttpServer::send(Connection &c, const HttpResponse &response, bool keepAlive, bool headOnly)
 {
     c.keepAlive = keepAlive;
-    c.channel->write(serialise(response, keepAlive, headOnly));
+    c.channel->write(headOf(response, keepAlive), headOnly ? QByteArray() : response.body);
     if (c.dead)
         return;
     if (c.channel->bytesToWrite() > 0) {
@@ -459,14 +539,40 @@ HttpServer::Ticket HttpServer::defer()
     return m_handling->ticket;
 }
 
-HttpServer::Stream HttpServer::openStream(const HttpResponse &head)
+HttpServer::Stream HttpServer::openStream(const HttpResponse &head, const QByteArray &more)
 {
     Q_ASSERT(m_handling);
     if (!m_handling)
         return 0;
-    m_handling->stream = ++m_lastStream;
-    m_handling->streamHead = head;
-    m_streams.insert(m_lastStream, m_handling);
+    Connection &c = *m_handling;
+    // One address may hold a few screens; its oldest stream makes room for its newest (a screen
+    // that reconnects before its old stream is seen to have gone). In total the streams may hold
+    // only part of the connections and of the memory, so the kiosks always have room.
+    if (m_streamsPerClient.value(c.clientKey) >= m_limits.maxStreamsPerClient) {
+        Connection *oldest = nullptr;
+        for (Connection *s : std::as_const(m_streams))
+            if (s->clientKey == c.clientKey && !s->dead && (!oldest || s->stream < oldest->stream))
+                oldest = s;
+        if (oldest) {
+            if (m_refusalLog)
+                m_refusalLog(oldest->peer,
+                             QStringLiteral("more than %1 live streams from one address")
+                                 .arg(m_limits.maxStreamsPerClient),
+                             0);
+            drop(*oldest);
+        }
+    }
+    const qint64 first = head.body.size() + more.size();
+    if (int(m_streams.size()) >= m_limits.maxStreams ||
+        m_streamBacklog + first > m_limits.maxStreamMemory || first > m_limits.maxStreamBacklog) {
+        c.streamRefused = true;
+        return 0;
+    }
+    c.stream = ++m_lastStream;
+    c.streamHead = head;
+    c.streamMore = more;
+    m_streams.insert(m_lastStream, &c);
+    ++m_streamsPerClient[c.clientKey];
     return m_lastStream;
 }
 
@@ -477,13 +583,47 @@ void HttpServer::startStream(Connection &c)
     c.keepAlive = false;
     c.buffer.clear();
     QByteArray head = statusAndHeaders(c.streamHead) + "Connection: close\r\n\r\n";
-    if (!c.headOnly)
+    QByteArray more;
+    if (!c.headOnly) {
         head += c.streamHead.body;
+        more = c.streamMore;
+    }
     c.streamHead = HttpResponse();
+    c.streamMore = QByteArray();
     enter(c, int(Connection::Phase::Streaming), std::numeric_limits<int>::max());
-    c.channel->write(head);
-    if (c.headOnly && !c.dead)
+    c.channel->write(head, more);
+    if (c.dead)
+        return;
+    // The first send counts as what follows does: what the reader has not taken of it is its
+    // backlog.
+    countBacklog(c);
+    if (c.headOnly)
         close(c);
+}
+
+void HttpServer::countBacklog(Connection &c)
+{
+    const qint64 now = c.dead ? 0 : c.channel->bytesToWrite();
+    m_streamBacklog += now - c.backlogCounted;
+    c.backlogCounted = now;
+}
+
+bool HttpServer::tooFarBehind(Connection &c, qint64 more)
+{
+    const qint64 behind = c.channel->bytesToWrite();
+    QString reason;
+    if (behind + more > m_limits.maxStreamBacklog)
+        reason = QStringLiteral("stream reader more than %1 behind")
+                     .arg(QString::fromLatin1(sizeText(m_limits.maxStreamBacklog)));
+    else if (behind > 0 && m_streamBacklog + more > m_limits.maxStreamMemory)
+        reason = QStringLiteral("live streams' readers more than %1 behind together")
+                     .arg(QString::fromLatin1(sizeText(m_limits.maxStreamMemory)));
+    if (reason.isEmpty())
+        return false;
+    if (m_refusalLog)
+        m_refusalLog(c.peer, reason, 0);
+    drop(c);
+    return true;
 }
 
 bool HttpServer::push(Stream stream, const QByteArray &bytes)
@@ -491,18 +631,12 @@ bool HttpServer::push(Stream stream, const QByteArray &bytes)
     Connection *c = m_streams.value(stream);
     if (!c || c->dead || c->phase != Connection::Phase::Streaming)
         return false;
-    if (c->channel->bytesToWrite() + bytes.size() > m_limits.maxStreamBacklog) {
-        if (m_refusalLog)
-            m_refusalLog(c->peer,
-                         QStringLiteral("stream reader more than %1 behind")
-                             .arg(QString::fromLatin1(sizeText(m_limits.maxStreamBacklog))),
-                         0);
-        drop(*c);
+    if (tooFarBehind(*c, bytes.size()))
         return false;
-    }
     if (c->channel->bytesToWrite() == 0)
         c->since = m_clock.elapsed(); // the time to take this starts now
     c->channel->write(bytes);
+    countBacklog(*c);
     return !c->dead;
 }
 
@@ -528,6 +662,8 @@ bool HttpServer::answer(Ticket ticket, const HttpResponse &response)
 
 void HttpServer::written(Connection &c)
 {
+    if (!c.dead && c.stream != 0)
+        countBacklog(c);
     if (c.dead || c.channel->bytesToWrite() > 0)
         return;
     if (c.phase == Connection::Phase::Writing)
@@ -544,15 +680,12 @@ void HttpServer::finishAnswer(Connection &c)
     }
     enter(c, int(Connection::Phase::Idle), m_limits.idleMs);
     // Whatever came behind the last request (another request, or the end of the client's
-    // sending side) is read after the event loop has had its turn, so one client's pipeline
-    // cannot hold the others up.
-    QTimer::singleShot(0, this, [this, channel = c.channel] {
-        if (Connection *next = findLive(channel))
-            readFrom(*next);
-    });
+    // sending side) is served at the next turn, after every other connection's.
+    c.pending = !c.buffer.isEmpty();
+    enqueue(c);
 }
 
-void HttpServer::refuse(Connection &c, int status, const QString &reason)
+void HttpServer::refuse(Connection &c, int status, const QString &reason, bool retryLater)
 {
     if (m_refusalLog)
         m_refusalLog(c.peer, reason, status);
@@ -560,10 +693,13 @@ void HttpServer::refuse(Connection &c, int status, const QString &reason)
     r.status = status;
     r.contentType = "application/json; charset=utf-8";
     r.body = jsonError(reason);
+    if (retryLater)
+        r.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+    releaseBody(c);
     c.buffer.clear();
     c.request = HttpRequest();
     c.keepAlive = false;
-    c.channel->write(serialise(r, false, false));
+    c.channel->write(headOf(r, false), r.body);
     if (c.dead)
         return;
     // Whatever else the client sends is read and thrown away for a moment, so that it can read
@@ -635,8 +771,13 @@ void HttpServer::forget(Connection &c)
         return;
     c.dead = true;
     --m_live;
+    releaseBody(c);
     if (c.stream != 0) {
+        m_streamBacklog -= c.backlogCounted;
+        c.backlogCounted = 0;
         m_streams.remove(c.stream);
+        if (--m_streamsPerClient[c.clientKey] <= 0)
+            m_streamsPerClient.remove(c.clientKey);
         emit streamClosed(c.stream);
     }
     if (--m_perClient[c.clientKey] <= 0)
@@ -663,21 +804,24 @@ void HttpServer::enter(Connection &c, int phase, int ms)
 void HttpServer::evictOldest(const QString &clientKey)
 {
     using Phase = Connection::Phase;
-    // Which connection gives way: one already refused or closing, else the one that has waited
-    // longest in its phase without sending a whole request (an idle socket, a request that
-    // trickles), and an answer on its way only when nothing else is left. A kiosk's connection
-    // brings its request at once and is answered at once, so it is the last to go.
-    const auto rank = [](const Connection &c) {
+    // Which connection gives way: one already refused or closing, else a kept connection idle
+    // for a while, else a live stream (its screen reconnects by itself), and a request on its
+    // way (a fresh connection, a head or body arriving, an answer pending or going out) only
+    // when nothing else is left; within each, the one that has waited longest in its phase.
+    // A kiosk's connection brings its request at once and is answered at once, so it is among
+    // the last to go, and never for a stream.
+    const qint64 now = m_clock.elapsed();
+    const auto rank = [now](const Connection &c) {
         switch (c.phase) {
         case Phase::Lingering:
         case Phase::Closing:
             return 0;
-        case Phase::Waiting:
-        case Phase::Writing:
+        case Phase::Idle:
+            return now - c.since >= kFreshMs ? 1 : 3;
         case Phase::Streaming:
             return 2;
         default:
-            return 1;
+            return 3;
         }
     };
     Connection *victim = nullptr;
@@ -692,7 +836,6 @@ void HttpServer::evictOldest(const QString &clientKey)
     if (!victim)
         return;
     ++m_evicted;
-    const qint64 now = m_clock.elapsed();
     if (m_lastEvictLog < 0 || now - m_lastEvictLog >= kEvictLogMs) {
         qCWarning(lcServer).noquote()
             << "too many connections" << (clientKey.isEmpty() ? QString() : "from " + clientKey)
@@ -702,19 +845,11 @@ void HttpServer::evictOldest(const QString &clientKey)
     drop(*victim);
 }
 
-HttpServer::Connection *HttpServer::findLive(const SocketChannel *channel)
-{
-    for (const auto &c : m_connections)
-        if (c->channel == channel && !c->dead)
-            return c.get();
-    return nullptr;
-}
-
 void HttpServer::reap()
 {
     m_reapQueued = false;
     for (auto it = m_connections.begin(); it != m_connections.end();) {
-        if (!(*it)->dead) {
+        if (!(*it)->dead || (*it)->queued) {
             ++it;
             continue;
         }

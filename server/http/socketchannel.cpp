@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 SocketChannel::SocketChannel(qintptr descriptor, QObject *parent)
@@ -66,40 +67,60 @@ QByteArray SocketChannel::read(qint64 max)
 
 void SocketChannel::write(const QByteArray &bytes)
 {
+    write(bytes, {});
+}
+
+void SocketChannel::write(const QByteArray &first, const QByteArray &second)
+{
     if (m_fd < 0)
         return;
-    // What was sent is dropped before more is queued, also on a connection that never quite
-    // catches up (a live stream), so the buffer holds only what is still to go.
-    if (m_sent > 0 && (m_sent == m_out.size() || m_sent >= 64 * 1024)) {
-        m_out.remove(0, m_sent);
-        m_sent = 0;
+    for (const QByteArray *piece : {&first, &second}) {
+        if (piece->isEmpty())
+            continue;
+        m_out.push_back(*piece);
+        m_queued += piece->size();
     }
-    m_out += bytes;
     sendPending();
 }
 
 void SocketChannel::sendPending()
 {
-    const qsizetype before = m_sent;
-    while (m_fd >= 0 && m_sent < m_out.size()) {
-        const ssize_t n = ::send(m_fd, m_out.constData() + m_sent, size_t(m_out.size() - m_sent),
-                                 MSG_NOSIGNAL);
-        if (n > 0) {
-            m_sent += n;
-            continue;
+    constexpr int kPieces = 64;
+    const qint64 before = m_queued;
+    while (m_fd >= 0 && !m_out.empty()) {
+        iovec pieces[kPieces];
+        int count = 0;
+        for (auto it = m_out.begin(); it != m_out.end() && count < kPieces; ++it, ++count) {
+            const qsizetype skip = count == 0 ? m_sent : 0;
+            pieces[count].iov_base = const_cast<char *>(it->constData() + skip);
+            pieces[count].iov_len = size_t(it->size() - skip);
         }
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = size_t(count);
+        const ssize_t n = ::sendmsg(m_fd, &message, MSG_NOSIGNAL);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             break;
-        abort(); // the client has gone
-        return;
+        if (n <= 0) {
+            abort(); // the client has gone
+            return;
+        }
+        m_queued -= n;
+        qint64 left = n;
+        while (left > 0) {
+            const qint64 rest = m_out.front().size() - m_sent;
+            if (left < rest) {
+                m_sent += qsizetype(left);
+                break;
+            }
+            left -= rest;
+            m_out.pop_front();
+            m_sent = 0;
+        }
     }
-    const bool pending = m_sent < m_out.size();
+    const bool pending = !m_out.empty();
     m_writer->setEnabled(pending);
-    if (!pending) {
-        m_out.clear();
-        m_sent = 0;
-    }
-    if (m_sent != before || !pending)
+    if (m_queued != before || !pending)
         emit bytesWritten();
     if (!pending && m_closeWhenSent && m_fd >= 0)
         finish();
@@ -131,5 +152,8 @@ void SocketChannel::abort()
     m_writer->setEnabled(false);
     ::close(m_fd);
     m_fd = -1;
+    m_out.clear(); // what a gone client never took is freed at once
+    m_queued = 0;
+    m_sent = 0;
     emit closed();
 }

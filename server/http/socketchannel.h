@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <deque>
+
 class QSocketNotifier;
 
 /// One accepted TCP connection, on its descriptor. QTcpSocket reads whatever arrives at once and
@@ -26,9 +28,12 @@ public:
     /// Up to `max` bytes of what has arrived (empty when nothing has). Reading again after
     /// readyRead() is what asks for the next readyRead().
     QByteArray read(qint64 max);
-    /// Queues bytes and hands the system as many as it takes now.
+    /// Queues bytes and hands the system as many as it takes now. The bytes are kept as given
+    /// (shared, not copied), so one large answer going to many clients is held once.
     void write(const QByteArray &bytes);
-    [[nodiscard]] qint64 bytesToWrite() const { return m_out.size() - m_sent; }
+    /// Two pieces queued together and handed over in one call (a head and its body).
+    void write(const QByteArray &first, const QByteArray &second);
+    [[nodiscard]] qint64 bytesToWrite() const { return m_queued; }
     /// Closes once everything queued has been sent.
     void closeAfterWriting();
     /// Closes at once, dropping whatever is queued.
@@ -49,8 +54,9 @@ private:
     int m_fd = -1;
     QSocketNotifier *m_reader = nullptr;
     QSocketNotifier *m_writer = nullptr;
-    QByteArray m_out;
+    std::deque<QByteArray> m_out; ///< still to go, the first from m_sent on
     qsizetype m_sent = 0;
+    qint64 m_queued = 0;
     bool m_atEnd = false;
     bool m_closeWhenSent = false;
     QHostAddress m_peer;

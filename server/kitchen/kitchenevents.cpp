@@ -22,6 +22,7 @@ KitchenEvents::KitchenEvents(Database &db, HttpServer &http, Opciones opciones, 
     : QObject(parent), m_db(db), m_http(http), m_opciones(opciones)
 {
     m_corrida = QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 36);
+    m_reloj.start();
     leeAjustes();
     m_versionMenu = m_db.versionCatalogo();
     connect(&m_http, &HttpServer::streamClosed, this,
@@ -41,12 +42,51 @@ QByteArray KitchenEvents::id(quint64 numero) const
 
 std::optional<QByteArray> KitchenEvents::vista(Vista vista)
 {
+    const Hecha *h = hecha(vista);
+    return h ? std::optional<QByteArray>(h->bytes) : std::nullopt;
+}
+
+const KitchenEvents::Hecha *KitchenEvents::hecha(Vista vista)
+{
+    Hecha &h = m_vistas[vista == Vista::Tablero ? 1 : 0];
+    if (h.valida && m_reloj.elapsed() - h.cuando < m_opciones.vigenciaMs)
+        return &h;
+    const auto bytes = construye(vista);
+    if (!bytes)
+        return nullptr;
+    h = {*bytes, "data: " + *bytes + "\n\n", m_reloj.elapsed(), true};
+    return &h;
+}
+
+void KitchenEvents::olvidaVistas()
+{
+    for (Hecha &h : m_vistas)
+        h = Hecha();
+}
+
+std::optional<QByteArray> KitchenEvents::construye(Vista vista)
+{
+    ++m_construcciones;
     qint64 mas = 0;
     const QDateTime ahora = QDateTime::currentDateTime();
-    const auto pedidos = m_db.pedidosAbiertos(ahora.addSecs(-3600 * KitchenJson::kHorizonteHoras),
-                                              KitchenJson::kMaxPedidos, mas);
+    auto pedidos = m_db.pedidosAbiertos(ahora.addSecs(-3600 * KitchenJson::kHorizonteHoras),
+                                        KitchenJson::kMaxPedidos, mas);
     if (!pedidos)
         return std::nullopt;
+    QByteArray bytes = compacto(KitchenJson::estado(*pedidos, mas, m_nombres, m_limites, vista, ahora));
+    if (bytes.size() <= kMaxVistaBytes)
+        return bytes;
+    // Only the largest orders make a view this big: the oldest that fit are shown and the
+    // newer ones counted, as those past the most tickets are.
+    qint64 lleva = 1024; // the view's own members around the orders
+    qsizetype caben = 0;
+    for (; caben < pedidos->size(); ++caben) {
+        lleva += compacto(KitchenJson::pedido(pedidos->at(caben), m_nombres, vista)).size() + 1;
+        if (lleva > kMaxVistaBytes)
+            break;
+    }
+    mas += pedidos->size() - caben;
+    pedidos->resize(caben);
     return compacto(KitchenJson::estado(*pedidos, mas, m_nombres, m_limites, vista, ahora));
 }
 
@@ -59,6 +99,7 @@ void KitchenEvents::suscribe(const HttpRequest &request, Vista vista)
 
     // A screen that reconnects names the last event it saw: within this run and still kept,
     // it gets only what came after; otherwise it starts from the whole view.
+    // A replay larger than a whole view is replaced by the view.
     bool repone = false;
     const QByteArray ultimo = request.header("last-event-id");
     const qsizetype guion = ultimo.lastIndexOf('-');
@@ -67,23 +108,29 @@ void KitchenEvents::suscribe(const HttpRequest &request, Vista vista)
         const quint64 visto = ultimo.mid(guion + 1).toULongLong(&ok);
         const quint64 primero = m_memoria.empty() ? m_numero + 1 : m_memoria.front().numero;
         if (ok && visto <= m_numero && visto + 1 >= primero) {
-            repone = true;
+            QByteArray faltan;
             for (const Evento &e : m_memoria)
                 if (e.numero > visto)
-                    head.body += marco(e, vista);
+                    faltan += marco(e, vista);
+            repone = faltan.size() <= kMaxVistaBytes;
+            if (repone)
+                head.body += faltan;
         }
     }
+    QByteArray compartida;
     if (!repone) {
-        const auto actual = this->vista(vista);
+        const Hecha *actual = hecha(vista);
         if (!actual) {
             // Without the view there is nothing to show; the page tries again by itself.
             HttpServer::Stream s = m_http.openStream(head);
             m_http.closeStream(s);
             return;
         }
-        head.body += "id: " + id(m_numero) + "\nevent: estado\ndata: " + *actual + "\n\n";
+        // The view goes as it was built, the same bytes for every reader.
+        head.body += "id: " + id(m_numero) + "\nevent: estado\n";
+        compartida = actual->dato;
     }
-    const HttpServer::Stream s = m_http.openStream(head);
+    const HttpServer::Stream s = m_http.openStream(head, compartida);
     if (s != 0)
         m_oyentes.insert(s, vista);
 }
@@ -120,6 +167,7 @@ void KitchenEvents::publica(Evento evento)
 
 void KitchenEvents::pedidoCambiado(qint64 pedido)
 {
+    olvidaVistas();
     const auto p = m_db.pedidoCocina(pedido);
     if (!p) {
         qCWarning(lcServer).noquote() << "kitchen: cannot read order" << pedido << "to show it";
@@ -135,6 +183,7 @@ void KitchenEvents::pedidoCambiado(qint64 pedido)
 void KitchenEvents::ajustesCambiados()
 {
     leeAjustes();
+    olvidaVistas();
     Evento e;
     e.nombre = "estado";
     const auto cocina = vista(Vista::Cocina);

@@ -312,7 +312,8 @@ void TestAdminHttp::wrongPasswordIsSlowedAndLoggedWithoutIt()
                QByteArray::number(6 + wrong.size()) + "\r\n\r\nclave=" + wrong);
     QTest::qWait(50);
     const Answer kiosk = request(m_port, "POST", "/quintorapi.php", {},
-                                 R"({"db_host":"X","action":"consulta_picores"})");
+                                 R"({"db_host":"X","action":"consulta_picores"})", 20000,
+                                 "application/json");
     QCOMPARE(kiosk.status, 200);
     QVERIFY(slow.bytesAvailable() == 0);
     QCOMPARE(request(m_port, "POST", "/admin/entrar", {}, "clave=" + kClave).status, 429);
@@ -361,7 +362,7 @@ void TestAdminHttp::salesFromStoredOrders()
     const auto order = [&](const QByteArray &detalles) {
         return request(m_port, "POST", "/quintorapi.php", {},
                        R"({"db_host":"X","action":"guarda_comanda","detalles":")" + detalles +
-                           "\"}")
+                           "\"}", 20000, "application/json")
             .status;
     };
     QCOMPARE(order("TACOS_PASTOR|2|45.0||SALSA_EXTRA-2-10.0-4,11,;\xC3\x87"), 200);

@@ -1,6 +1,8 @@
 // The server over HTTP on loopback: headers, the kitchen's view, the size and time limits, and
 // what hostile clients can and cannot do to the kiosks beside them.
+#include "kitchen/kitchenevents.h"
 #include "restaurantserver.h"
+#include "rawhttp.h"
 #include "serverlog.h"
 
 #include <QLoggingCategory>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,10 +21,16 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -106,6 +115,18 @@ const QByteArray kConnectionTest = R"({"db_host":"X","action":""})";
 const QByteArray kOrder = "{\"db_host\":\"X\",\"action\":\"guarda_comanda\",\"detalles\":"
                           "\"LIMONADA|1|32.0||\xC3\x87\"}";
 
+/// One of the largest orders the menu allows: 200 lines, each with three extras. `n` varies
+/// its last line, so that no two are taken for a retry of each other.
+QByteArray largeOrder(int n)
+{
+    QByteArray text;
+    for (int i = 0; i < 199; ++i)
+        text += "TACOS_PASTOR|1|45.0|4,11,|SALSA_EXTRA-2-10.0-4,5,;QUESO_EXTRA-2-15.0-;"
+                "CEBOLLITAS-2-12.0-;\xC3\x87";
+    text += "LIMONADA|" + QByteArray::number(n % 999 + 1) + "|32.0||\xC3\x87";
+    return R"({"db_host":"X","action":"guarda_comanda","detalles":")" + text + "\"}";
+}
+
 QByteArray nested(int depth, char open, char close)
 {
     return QByteArray(depth, open) + QByteArray(depth, close);
@@ -142,6 +163,16 @@ private slots:
     void crowdOfConnectionsDoesNotStopAnOrder();
     void logLinesEscapeWhatTheClientSent();
     void deferredAnswersKeepOrderAndDoNotBlock();
+    void pipelineDoesNotHoldAnOrderUp();
+    void viewIsBuiltOncePerChange();
+    void viewIsBounded();
+    void unreadStreamsAreBoundedInMemory();
+    void streamsGiveWayToARequestOnItsWay();
+    void heldBodiesShareOneBudget();
+    void crossSiteRequestsAreRefused_data();
+    void crossSiteRequestsAreRefused();
+    void continueOnlyForHttp11_data();
+    void continueOnlyForHttp11();
 
 private:
     Answer post(const QByteArray &body);
@@ -530,6 +561,347 @@ void TestServerHttp::deferredAnswersKeepOrderAndDoNotBlock()
     forgotten.send("GET /later/never HTTP/1.1\r\nHost: k\r\n\r\n");
     QVERIFY(forgotten.answer(5000).startsWith("HTTP/1.1 503 "));
     QVERIFY(!http.answer(pending.last(), {200, "text/plain", {}, "too late"}));
+}
+
+void TestServerHttp::pipelineDoesNotHoldAnOrderUp()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the pipelining client uses a blocking socket of its own");
+#else
+    // One client pipelines 100,000 cheap requests from a thread of its own, as fast as the
+    // system takes them, and reads its answers; another sends an order meanwhile. The order is
+    // answered while the pipeline still has answers to come. The event loop runs as the
+    // server's does (QTest's waits sleep between rounds).
+    const auto runUntil = [](const std::function<bool()> &done, int ms) {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        check.start(1);
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        if (!done())
+            loop.exec();
+        return done();
+    };
+    constexpr int kPipelined = 100000;
+    const QByteArray cheap = "GET /cocina/sesion HTTP/1.1\r\nHost: k\r\n\r\n";
+    RawClient first;
+    QVERIFY(first.open(m_server.port()));
+    first.send(cheap);
+    const qsizetype answerSize = first.answer().size();
+    QVERIFY(answerSize > 0);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_server.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof(to)) == 0);
+    timeval limit{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    std::atomic<qint64> got{0};
+    std::atomic<bool> sent{false};
+    const QByteArray all = cheap.repeated(kPipelined);
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < all.size();) {
+            const ssize_t n = ::send(fd, all.constData() + at, size_t(all.size() - at), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        sent = true;
+    });
+    std::thread reader([&] {
+        char buffer[65536];
+        while (got < answerSize * kPipelined) {
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    });
+    const auto answered = [&] { return got / answerSize; };
+    const bool started = runUntil([&] { return answered() >= 100; }, 20000);
+
+    const qint64 before = m_server.database().cuentaPedidos();
+    QTcpSocket kiosk;
+    kiosk.connectToHost(QHostAddress::LocalHost, m_server.port());
+    const bool connected = kiosk.waitForConnected(5000);
+    kiosk.write(rawPost(QByteArray(kOrder).replace("LIMONADA|1", "LIMONADA|7"),
+                        "Connection: close\r\n"));
+    QByteArray order;
+    qint64 pipelinedWhenOrdered = -1;
+    QObject::connect(&kiosk, &QTcpSocket::readyRead, [&] {
+        order += kiosk.readAll();
+        if (pipelinedWhenOrdered < 0)
+            pipelinedWhenOrdered = answered();
+    });
+    const bool orderDone =
+        runUntil([&] { return kiosk.state() == QAbstractSocket::UnconnectedState; }, 60000);
+    // The whole pipeline is answered too, in the end.
+    const bool drained = runUntil([&] { return answered() >= kPipelined; }, 200000);
+    ::shutdown(fd, SHUT_RDWR);
+    writer.join();
+    reader.join();
+    ::close(fd);
+    QVERIFY(started && connected && orderDone && sent);
+    QVERIFY2(order.startsWith("HTTP/1.1 200 "), order.constData());
+    QCOMPARE(m_server.database().cuentaPedidos(), before + 1);
+    QVERIFY2(pipelinedWhenOrdered < kPipelined,
+             qPrintable(QStringLiteral("the order waited for all %1 pipelined answers")
+                            .arg(pipelinedWhenOrdered)));
+    QVERIFY(drained);
+    QCOMPARE(got.load(), answerSize * kPipelined);
+#endif
+}
+
+void TestServerHttp::viewIsBuiltOncePerChange()
+{
+    QTemporaryDir dir;
+    RestaurantServer server;
+    ServerOptions options;
+    options.port = 0;
+    options.dataDir = dir.path();
+    options.cocina.eventos.vigenciaMs = 3600 * 1000; // only a change builds a view again
+    QString error;
+    QVERIFY2(server.start(options, error), qPrintable(error));
+    const quint16 port = server.port();
+    const KitchenEvents &eventos = server.cocina().eventos();
+    const auto order = [&](int units) {
+        return RawHttp::request(port, "POST", "/quintorapi.php", {},
+                                QByteArray(kOrder).replace("LIMONADA|1",
+                                                           "LIMONADA|" + QByteArray::number(units)),
+                                20000, "application/json");
+    };
+
+    QCOMPARE(order(1).status, 200);
+    const qint64 built = eventos.construcciones();
+    // Requests and streams of both views, many times over: each view is built once.
+    std::vector<std::unique_ptr<RawClient>> streams;
+    for (int i = 0; i < 4; ++i) {
+        for (const char *target : {"/events", "/events?vista=tablero"}) {
+            streams.push_back(std::make_unique<RawClient>());
+            QVERIFY(streams.back()->open(port));
+            streams.back()->send("GET " + QByteArray(target) + " HTTP/1.1\r\nHost: k\r\n\r\n");
+        }
+        QVERIFY(RawHttp::request(port, "GET", "/cocina/estado").body.contains("\"pedido\":1"));
+        QVERIFY(RawHttp::request(port, "GET", "/cocina/estado?vista=tablero").body.contains("\"pedido\":1"));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return server.http().streamCount() == 8; }, 10000));
+    QCOMPARE(eventos.construcciones(), built + 2);
+
+    // A change builds the view again, once, and what it serves shows the change.
+    QCOMPARE(order(2).status, 200);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(RawHttp::request(port, "GET", "/cocina/estado").body.contains("\"pedido\":2"));
+    QCOMPARE(eventos.construcciones(), built + 3);
+}
+
+void TestServerHttp::viewIsBounded()
+{
+    QTemporaryDir dir;
+    RestaurantServer server;
+    ServerOptions options;
+    options.port = 0;
+    options.dataDir = dir.path();
+    QString error;
+    QVERIFY2(server.start(options, error), qPrintable(error));
+    // The largest orders make a view larger than a view may be: the oldest are shown, the rest
+    // counted.
+    for (int n = 0; n < 10; ++n)
+        QCOMPARE(RawHttp::request(server.port(), "POST", "/quintorapi.php", {}, largeOrder(n),
+                                  60000, "application/json")
+                     .status,
+                 200);
+    const QByteArray view = RawHttp::request(server.port(), "GET", "/cocina/estado").body;
+    QVERIFY2(view.size() <= KitchenEvents::kMaxVistaBytes, qPrintable(QString::number(view.size())));
+    const QJsonObject shown = QJsonDocument::fromJson(view).object();
+    QVERIFY(shown["mas"].toInt() > 0);
+    QCOMPARE(shown["pedidos"].toArray().size() + shown["mas"].toInt(), 10);
+    QCOMPARE(shown["pedidos"].toArray()[0].toObject()["pedido"].toInt(), 1);
+}
+
+void TestServerHttp::unreadStreamsAreBoundedInMemory()
+{
+    // Streams whose first send is larger than the system's buffers take, opened by clients that
+    // never read, from three addresses: what they leave in the server stays within its bound.
+    HttpLimits limits;
+    limits.maxStreamBacklog = 12 * 1024 * 1024;
+    limits.maxStreamMemory = 32 * 1024 * 1024;
+    const QByteArray view(8 * 1024 * 1024, 'v'); // shared by every stream, as the kitchen's is
+    HttpServer *server = nullptr;
+    QList<HttpServer::Stream> streams;
+    HttpServer http(
+        [&](const HttpRequest &) {
+            if (const HttpServer::Stream s = server->openStream({200, "text/plain", {}, "x"}, view))
+                streams.append(s);
+            return HttpResponse{};
+        },
+        limits);
+    server = &http;
+    QString error;
+    QVERIFY2(http.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    const qint64 slack = 64 * 1024; // refusals on their way
+    std::vector<std::unique_ptr<QTcpSocket>> unread;
+    for (int i = 0; i < 30; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->setReadBufferSize(1024);
+        QVERIFY(s->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 3)), 0));
+        s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        s->connectToHost(QHostAddress::LocalHost, http.port());
+        QVERIFY(s->waitForConnected(5000));
+        s->write("GET /events HTTP/1.1\r\nHost: k\r\n\r\n");
+        QVERIFY(s->waitForBytesWritten(5000));
+        QVERIFY(QTest::qWaitFor([&] { return s->bytesAvailable() > 0; }, 10000));
+        unread.push_back(std::move(s));
+        QVERIFY2(http.queuedBytes() <= limits.maxStreamMemory + slack,
+                 qPrintable(QString::number(http.queuedBytes())));
+    }
+    QVERIFY(http.streamCount() > 0);
+    QVERIFY(http.streamBacklog() > 0); // the first sends count, though nobody has read them
+    QVERIFY(http.streamCount() < 30);
+    // What follows goes to every stream: those behind give way rather than the bound.
+    const QByteArray event(256 * 1024, 'e');
+    for (int round = 0; round < 8; ++round) {
+        for (HttpServer::Stream s : std::as_const(streams))
+            http.push(s, event);
+        QVERIFY2(http.queuedBytes() <= limits.maxStreamMemory + slack,
+                 qPrintable(QString::number(http.queuedBytes())));
+    }
+}
+
+void TestServerHttp::streamsGiveWayToARequestOnItsWay()
+{
+    // A kiosk's request half sent, live streams (as many as allowed) and fresh connections fill
+    // the connection table: newcomers close streams, never the kiosk's connection, though it has
+    // waited longest.
+    HttpLimits limits;
+    limits.maxConnections = 10; // streams: at most half of them
+    HttpServer *server = nullptr;
+    HttpServer http(
+        [&](const HttpRequest &r) {
+            if (r.path == "/events")
+                (void)server->openStream({200, "text/event-stream", {}, "retry: 1000\n\n"});
+            return HttpResponse{200, "text/plain", {}, "served"};
+        },
+        limits);
+    server = &http;
+    QString error;
+    QVERIFY2(http.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    RawClient kiosk;
+    QVERIFY(kiosk.open(http.port()));
+    kiosk.send("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Length: 2\r\n\r\n{");
+    std::vector<std::unique_ptr<RawClient>> others;
+    for (int i = 0; i < 9; ++i) {
+        others.push_back(std::make_unique<RawClient>());
+        QVERIFY(others.back()->open(http.port()));
+        if (i < 5) {
+            others.back()->send("GET /events HTTP/1.1\r\nHost: k\r\n\r\n");
+            QVERIFY(QTest::qWaitFor([&] { return http.streamCount() == i + 1; }, 5000));
+        }
+    }
+    QVERIFY(QTest::qWaitFor([&] { return http.connectionCount() == 10; }, 5000));
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(std::make_unique<RawClient>());
+        QVERIFY(others.back()->open(http.port()));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return http.streamCount() == 2; }, 5000));
+    kiosk.send("}");
+    const QByteArray answer = kiosk.answer();
+    QVERIFY2(answer.startsWith("HTTP/1.1 200 ") && answer.endsWith("served"), answer.constData());
+}
+
+void TestServerHttp::heldBodiesShareOneBudget()
+{
+    QTemporaryDir dir;
+    RestaurantServer server;
+    ServerOptions options;
+    options.port = 0;
+    options.dataDir = dir.path();
+    options.limits.maxBodiesInFlight = 1024 * 1024;
+    QString error;
+    QVERIFY2(server.start(options, error), qPrintable(error));
+    // Connections that each hold most of a large body: the ones past the budget are refused
+    // from their heads; a kiosk's small request still goes through.
+    std::vector<std::unique_ptr<RawClient>> held;
+    QList<QByteArray> answers;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawClient>());
+        QVERIFY(held.back()->open(server.port()));
+        held.back()->send("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Type: "
+                          "application/json\r\nContent-Length: 400000\r\n\r\n" +
+                          QByteArray(1000, ' '));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return server.http().bodiesInFlight() >= 800000; }, 5000));
+    QVERIFY(held.back()->closedWithin(5000));
+    QVERIFY2(held.back()->received().startsWith("HTTP/1.1 503 "), held.back()->received().constData());
+    QVERIFY(server.http().bodiesInFlight() <= options.limits.maxBodiesInFlight);
+    QCOMPARE(RawHttp::request(server.port(), "POST", "/quintorapi.php", {}, kConnectionTest, 20000,
+                              "application/json")
+                 .status,
+             200);
+    // A body received is handed over and its share given back.
+    held.front()->send(QByteArray(400000 - 1000, ' '));
+    QVERIFY(held.front()->answer().startsWith("HTTP/1.1 400 "));
+    QVERIFY(QTest::qWaitFor([&] { return server.http().bodiesInFlight() <= 400000; }, 5000));
+}
+
+void TestServerHttp::crossSiteRequestsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<int>("status");
+    QTest::newRow("the kiosk's own") << QByteArray("Content-Type: application/json; charset=utf-8\r\n") << 200;
+    QTest::newRow("text/plain, as a page's no-cors fetch")
+        << QByteArray("Content-Type: text/plain;charset=UTF-8\r\n") << 415;
+    QTest::newRow("a page's form")
+        << QByteArray("Content-Type: application/x-www-form-urlencoded\r\n") << 415;
+    QTest::newRow("no type") << QByteArray() << 415;
+    QTest::newRow("with an Origin")
+        << QByteArray("Content-Type: application/json\r\nOrigin: http://tienda.example\r\n") << 403;
+    QTest::newRow("from another site")
+        << QByteArray("Content-Type: application/json\r\nSec-Fetch-Site: cross-site\r\n") << 403;
+}
+
+void TestServerHttp::crossSiteRequestsAreRefused()
+{
+    QFETCH(QByteArray, headers);
+    QFETCH(int, status);
+    static int units = 20;
+    const QByteArray body = QByteArray(kOrder).replace("LIMONADA|1", "LIMONADA|" + QByteArray::number(++units));
+    const qint64 before = m_server.database().cuentaPedidos();
+    RawClient client;
+    QVERIFY(client.open(m_server.port()));
+    client.send("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\n" + headers + "Content-Length: " +
+                QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const QByteArray answer = client.answer();
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), answer.constData());
+    QCOMPARE(m_server.database().cuentaPedidos(), before + (status == 200 ? 1 : 0));
+}
+
+void TestServerHttp::continueOnlyForHttp11_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("interim");
+    QTest::newRow("HTTP/1.1") << QByteArray("HTTP/1.1") << true;
+    QTest::newRow("HTTP/1.0") << QByteArray("HTTP/1.0") << false;
+}
+
+void TestServerHttp::continueOnlyForHttp11()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, interim);
+    RawClient client;
+    QVERIFY(client.open(m_server.port()));
+    client.send("POST /quintorapi.php " + version + "\r\nHost: k\r\nContent-Type: application/json\r\n"
+                "Expect: 100-continue\r\nConnection: close\r\nContent-Length: " + QByteArray::number(kConnectionTest.size()) +
+                "\r\n\r\n" + kConnectionTest);
+    QVERIFY(client.closedWithin(5000));
+    const QByteArray got = client.received();
+    QCOMPARE(got.startsWith("HTTP/1.1 100 Continue\r\n\r\n"), interim);
+    QVERIFY2(got.contains("HTTP/1.1 200 OK\r\n"), got.constData());
+    QCOMPARE(got.count("HTTP/1.1 100"), interim ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestServerHttp)
