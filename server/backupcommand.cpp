@@ -249,10 +249,11 @@ int backup(const QStringList &arguments, const QString &defaultDataDir)
     parser.setApplicationDescription(QStringLiteral(
         "kiosk-server backup [--data DIR] [--keep N] FILE|DIR\n\n"
         "Writes a backup of a data folder into FILE, a tar archive holding the database\n"
-        "(kiosk-server.sqlite) and the photos (fotos/). The database is copied through SQLite's\n"
-        "online backup, so the server may keep running and storing orders: the copy is the\n"
-        "database as it was at one moment. Given a folder, the archive is written in it as\n"
-        "kiosk-server-YYYYMMDD-HHMMSS.tar, and --keep N deletes the oldest beyond the newest N."));
+        "(kiosk-server.sqlite) and the photos (fotos/). The database is copied through\n"
+        "SQLite's online backup, so the server may keep running and storing orders: the\n"
+        "copy is the database as it was at one moment. Given a folder, the archive is\n"
+        "written in it as kiosk-server-YYYYMMDD-HHMMSS.tar, and --keep N deletes the\n"
+        "oldest beyond the newest N."));
     const QCommandLineOption data = dataOption(defaultDataDir);
     const QCommandLineOption keep(QStringLiteral("keep"),
                                   QStringLiteral("With a folder: keep only the newest N backups."),
@@ -316,11 +317,12 @@ int restore(const QStringList &arguments, const QString &defaultDataDir)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "kiosk-server restore [--data DIR] FILE\n\n"
-        "Puts the backup FILE (made by kiosk-server backup) in place of the data folder's\n"
-        "database and photos. The server must be stopped first. The archive is checked before\n"
-        "anything changes: only the database and photos, a sound SQLite database of this\n"
-        "server, a schema this version reads. The data it replaces is moved aside into\n"
-        "DIR.antes-YYYYMMDD-HHMMSS, and the schema is brought up to date at the next start."));
+        "Puts the backup FILE (made by kiosk-server backup) in place of the data\n"
+        "folder's database and photos. The server must be stopped first. The archive is\n"
+        "checked before anything changes: only the database and photos, a sound SQLite\n"
+        "database of this server, a schema this version reads. The data it replaces is\n"
+        "moved aside into DIR.antes-YYYYMMDD-HHMMSS, and the schema is brought up to\n"
+        "date at the next start."));
     const QCommandLineOption data = dataOption(defaultDataDir);
     parser.addOption(data);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The backup to restore."));

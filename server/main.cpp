@@ -139,16 +139,17 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Reference restaurant server for the ordering kiosks: answers POST /quintorapi.php with\n"
-        "the menu, the dish photos and the orders, and shows the stored orders to the kitchen at\n"
-        "GET /. A new data folder starts with a sample menu and its photos.\n"
+        "Reference restaurant server for the ordering kiosks: answers POST\n"
+        "/quintorapi.php with the menu, the dish photos and the orders, and shows the\n"
+        "stored orders to the kitchen at GET /. A new data folder starts with a sample\n"
+        "menu and its photos.\n"
         "\n"
         "Commands on a data folder (each explains itself with --help):\n"
-        "  kiosk-server menu export|import   the menu file out of and into the data folder\n"
-        "  kiosk-server admin password       the back office's password\n"
-        "  kiosk-server admin kitchen-pin    the kitchen display's PIN\n"
-        "  kiosk-server backup FILE|DIR      a copy of a running or stopped server's data\n"
-        "  kiosk-server restore FILE         a backup put in place of a stopped server's data"));
+        "  kiosk-server menu export|import  the menu file out of or into the folder\n"
+        "  kiosk-server admin password      the back office's password\n"
+        "  kiosk-server admin kitchen-pin   the kitchen display's PIN\n"
+        "  kiosk-server backup FILE|DIR     a copy of a running or stopped server's data\n"
+        "  kiosk-server restore FILE        a backup in place of a stopped server's data"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"),

@@ -151,11 +151,11 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
     parser.setApplicationDescription(QStringLiteral(
         "kiosk-server menu export [--data DIR] [--photos DIR] FILE|-\n"
         "kiosk-server menu import [--data DIR] [--photos DIR] FILE\n\n"
-        "Writes the data folder's whole menu into one JSON file (\"-\": standard output), or\n"
-        "checks such a file and puts it in place of the menu in one transaction. --photos DIR\n"
-        "copies the photos the menu names into DIR on export, and reads them from DIR on\n"
-        "import. A file with errors is refused whole, each error printed with its place, with\n"
-        "exit status 2."));
+        "Writes the data folder's whole menu into one JSON file (\"-\": standard\n"
+        "output), or checks such a file and puts it in place of the menu in one\n"
+        "transaction. --photos DIR copies the photos the menu names into DIR on export,\n"
+        "and reads them from DIR on import. A file with errors is refused whole, each\n"
+        "error printed with its place, with exit status 2."));
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
