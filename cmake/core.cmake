@@ -8,6 +8,7 @@ set(KIOSK_CORE_SOURCES
   src/frame/fonts.cpp src/frame/fonts.h
   src/frame/graphicsbackend.cpp src/frame/graphicsbackend.h
   src/frame/lectorfotos.cpp src/frame/lectorfotos.h
+  src/frame/marca.cpp src/frame/marca.h
   src/frame/fondotarjeta.cpp src/frame/fondotarjeta.h
   src/frame/kioskservices.cpp src/frame/kioskservices.h
   src/frame/myapp.cpp src/frame/myapp.h

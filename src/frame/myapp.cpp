@@ -6,6 +6,7 @@
 #include "frame/kioskservices.h"
 #include "frame/lectorfotos.h"
 #include "platform/console.h"
+#include "platform/drivefolders.h"
 #include "platform/heap.h"
 #include "startup/carouselpage.h"
 
@@ -94,6 +95,9 @@ void MyApp::prepareEngine(QQmlEngine &engine, const Miniaturas *miniaturas)
 bool MyApp::run()
 {
     prepareEngine(m_engine, &m_services.miniaturas());
+    m_marca = std::make_unique<Marca>(
+        DriveFolders::join(m_services.folders().fondavista(), QStringLiteral("marca")));
+    m_engine.addUrlInterceptor(m_marca.get());
     // The views compile in the engine's loader thread while this one registers the typeface
     // (the views are made once both are done, so every text is set in Poppins from the start)
     // and chooses the renderer, which opens the system's OpenGL once (tens of milliseconds).
