@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/install-deps.sh package
+
 BUILD_DIR=${KIOSK_PACKAGE_DIR:-build/package}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # Debian's own compiler and linker flags (fortify, stack protector, relro, bind now), at the -O2
