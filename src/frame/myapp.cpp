@@ -9,6 +9,7 @@
 #include "platform/drivefolders.h"
 #include "platform/heap.h"
 #include "startup/carouselpage.h"
+#include "startup/errorlog.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -98,6 +99,10 @@ bool MyApp::run()
     m_marca = std::make_unique<Marca>(
         DriveFolders::join(m_services.folders().fondavista(), QStringLiteral("marca")));
     m_engine.addUrlInterceptor(m_marca.get());
+    // The error files of the configuration folder are kept for 90 days.
+    if (const int borrados =
+            ErrorLog(m_services.folders().fondavista()).borraViejos(QDateTime::currentDateTime()))
+        Console::print(QStringLiteral("Archivos de errores antiguos borrados: %1").arg(borrados));
     // The views compile in the engine's loader thread while this one registers the typeface
     // (the views are made once both are done, so every text is set in Poppins from the start)
     // and chooses the renderer, which opens the system's OpenGL once (tens of milliseconds).
