@@ -110,8 +110,8 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
                                       .arg(QDir::toNativeSeparators(defaultDataDir)),
                                   QStringLiteral("DIR"), defaultDataDir);
     parser.addOption(data);
-    parser.addPositionalArgument(QStringLiteral("password|kitchen-pin"),
-                                 QStringLiteral("What to set."));
+    parser.addPositionalArgument(QStringLiteral("WHAT"),
+                                 QStringLiteral("password or kitchen-pin: what to set."));
     QStringList args = arguments;
     args.removeAt(1); // "admin"
     if (!parser.parse(args))
