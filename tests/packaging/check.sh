@@ -123,6 +123,13 @@ step_help() {
     if awk '!/^Usage: / && length > 80 { exit 1 }' "$root/help.txt"; then :; else
       fail "kiosk-server $cmd --help has lines over 80 columns"
     fi
+    # Qt wraps at a blank or after punctuation: a line that ends inside a path, a name or a
+    # number (after "/", "_", "|" or a hyphen that follow a letter or digit, or after "." before
+    # a lower-case letter or digit) cut a word.
+    if awk 'NR > 1 && prev ~ /[A-Za-z0-9]([\/_|]|-)$/ { exit 1 }
+        NR > 1 && prev ~ /[.]$/ && $0 ~ /^ *[a-z0-9]/ { exit 1 } { prev = $0 }' "$root/help.txt"; then :; else
+      fail "kiosk-server $cmd --help cuts a word across lines"
+    fi
     [ -z "$cmd" ] || grep -qE "^ *kiosk-server $cmd" <<<"$man" ||
       fail "the man page does not describe kiosk-server $cmd"
     echo "kiosk-server ${cmd:+$cmd }--help: ok"
