@@ -66,7 +66,7 @@ void MyApp::prepareProcess()
 {
     QGuiApplication::setApplicationName(QString::fromLatin1(kTitle));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
-    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(CarouselPage::kVersion));
     // The light theme always: the system's dark mode never reaches the views.
     QGuiApplication::setPalette(lightPalette());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
