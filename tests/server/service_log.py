@@ -74,6 +74,10 @@ def main():
             assert port, read(journal)
             assert post(port, b'{"db_host":"X","action":"consulta_picores"}') == 200
             assert post(port, b'{"action": 7}') == 400  # refused: a warning
+            # SIGHUP (logrotate's, systemctl reload) does not end a server without a log file.
+            proc.send_signal(signal.SIGHUP)
+            wait_for(lambda: "SIGHUP received" in read(journal), "SIGHUP's line")
+            assert proc.poll() is None and post(port, b'{"db_host":"X","action":""}') == 200
             # A second server on the same folder cannot start: an error, to the journal too.
             with open(journal, "a") as err:
                 second = subprocess.run([SERVER, "--port", "0", "--data", data], env=env,
