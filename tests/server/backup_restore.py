@@ -137,8 +137,9 @@ def main():
         try:
             menu = post(port, {"db_host": "X", "action": "consulta_articulos"})
             assert menu.get("articulos"), menu
+            # (An order unlike any before: the same as the last one would be a retry.)
             number = post(port, {"db_host": "X", "action": "guarda_comanda",
-                                 "detalles": "LIMONADA|1|32.0||\u00c7"})["pedido"]
+                                 "detalles": "LIMONADA|10|320.0||\u00c7"})["pedido"]
             assert int(number) > max(restored), (number, max(restored))
         finally:
             stop(proc)
