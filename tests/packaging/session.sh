@@ -90,7 +90,10 @@ for _ in $(seq 1 900); do
   sleep 0.1
 done
 [ "$ready" = yes ] || fail "the kiosk did not reach the attract screen"
-socket=$(cd "$home/run" && ls wayland-* 2>/dev/null | grep -v lock | head -n1)
+socket=""
+for s in "$home"/run/wayland-*; do
+  case "$s" in *.lock) ;; *) [ -S "$s" ] && socket=$(basename "$s") ;; esac
+done
 [ -n "$socket" ] || fail "cage made no Wayland socket"
 shot="$work/shot.png"
 # The mean colour of a box of the screenshot, as "R G B" from 0 to 255.
@@ -130,4 +133,17 @@ done
 read -r r g b <<<"$logo"
 [ "$g" -gt 150 ] && [ "$r" -lt 60 ] && [ "$b" -lt 60 ] ||
   fail "the logo at the top right is not the branding folder's ($logo)"
-echo "the kiosk session shows the attract screen with the restaurant's logo"
+# The kiosk is a Wayland client of cage, not an X one through Xwayland: Qt's Wayland platform
+# is loaded in its process.
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do echo "$child"; descendants "$child"; done
+}
+kiosk_pid=""
+for p in $(descendants "${pids[1]}"); do
+  [ "$(cat "/proc/$p/comm" 2>/dev/null)" = tembrio-kiosk ] && kiosk_pid=$p
+done
+[ -n "$kiosk_pid" ] || fail "no tembrio-kiosk process under cage"
+grep -q 'libQt6WaylandClient' "/proc/$kiosk_pid/maps" ||
+  fail "the kiosk does not run on Wayland (Qt's Wayland platform is not loaded)"
+echo "the kiosk session shows the attract screen with the restaurant's logo, on Wayland"
