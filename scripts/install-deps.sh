@@ -23,7 +23,7 @@ BUILD=(
 mapfile -t RUNTIME < <(cat packaging/kiosk/runtime-depends.txt packaging/server/runtime-depends.txt |
   grep -E '^[a-z0-9]')
 DEMO=(xvfb xauth imagemagick)
-PACKAGE=(dpkg-dev lintian man-db)
+PACKAGE=(dpkg-dev lintian man-db appstream)
 # The kiosk session's own list (cage, qt6-wayland), for the session's test.
 mapfile -t SESSION < <(grep -E '^[a-z0-9]' packaging/session/runtime-depends.txt)
 TEST=(

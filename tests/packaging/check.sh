@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks of the Debian packages, one a call, as the test command runs them:
 #   bash tests/packaging/check.sh build      build the packages (scripts/package.sh)
-#   bash tests/packaging/check.sh lintian    lintian: no error, no warning
+#   bash tests/packaging/check.sh lintian    lintian: no error, no warning; the AppStream
+#                                            metadata valid
 #   bash tests/packaging/check.sh units      systemd-analyze verify on every unit; the server's
 #                                            exposure (security --offline) 1.5 or lower
 #   bash tests/packaging/check.sh server     the packaged kiosk-server, from a scratch root (dpkg
@@ -42,6 +43,12 @@ step_lintian() {
   out=$(lintian --fail-on none "$PKG_DIR"/*.deb 2>&1 | grep -v '^running with root privileges' || true)
   echo "${out:-lintian: nothing to report}"
   if grep -qE '^[EW]: ' <<<"$out"; then fail "lintian reports errors or warnings"; fi
+  local root
+  root=$(mktemp -d)
+  trap 'rm -rf "$root"' RETURN
+  scratch_root "$root"
+  appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the AppStream metadata is not valid"
 }
 
 step_units() {
