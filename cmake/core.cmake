@@ -39,6 +39,7 @@ set(KIOSK_CORE_SOURCES
   src/platform/miniaturas.cpp src/platform/miniaturas.h
   src/platform/jsonlimits.cpp src/platform/jsonlimits.h
   src/platform/lecturaini.cpp src/platform/lecturaini.h
+  src/platform/listadocarpeta.cpp src/platform/listadocarpeta.h
   src/platform/preferencias.cpp src/platform/preferencias.h
   # attract screen and start-up
   src/startup/anillocarga.cpp src/startup/anillocarga.h
