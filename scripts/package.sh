@@ -17,9 +17,9 @@ CXXFLAGS="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAG
 LDFLAGS="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS=$CXXFLAGS" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" -DCMAKE_INSTALL_PREFIX=/usr \
+  "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" -DCMAKE_INSTALL_PREFIX=/usr -DKIOSK_PACKAGING=ON \
   -DKIOSK_BUILD_TESTS=OFF -DKIOSK_BUILD_SERVER=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "${KIOSK_JOBS:-$(nproc)}"
 rm -f "$BUILD_DIR"/*.deb
-(cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
+cmake --build "$BUILD_DIR" --target package >/dev/null
 ls "$BUILD_DIR"/*.deb
