@@ -8,6 +8,7 @@ set(KIOSK_CORE_SOURCES
   src/frame/fonts.cpp src/frame/fonts.h
   src/frame/graphicsbackend.cpp src/frame/graphicsbackend.h
   src/frame/lectorfotos.cpp src/frame/lectorfotos.h
+  src/frame/marca.cpp src/frame/marca.h
   src/frame/fondotarjeta.cpp src/frame/fondotarjeta.h
   src/frame/kioskservices.cpp src/frame/kioskservices.h
   src/frame/myapp.cpp src/frame/myapp.h
@@ -38,6 +39,7 @@ set(KIOSK_CORE_SOURCES
   src/platform/miniaturas.cpp src/platform/miniaturas.h
   src/platform/jsonlimits.cpp src/platform/jsonlimits.h
   src/platform/lecturaini.cpp src/platform/lecturaini.h
+  src/platform/listadocarpeta.cpp src/platform/listadocarpeta.h
   src/platform/preferencias.cpp src/platform/preferencias.h
   # attract screen and start-up
   src/startup/anillocarga.cpp src/startup/anillocarga.h

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh demo
 
 BUILD_DIR=${KIOSK_BUILD_DIR:-build/demo}
 # Nobody debugs the demo: Release, without debug information, but at the -O2 of RelWithDebInfo

@@ -1,5 +1,6 @@
 // Process entry of kiosk-server, the reference restaurant server for the kiosks.
 #include "admin/admincommand.h"
+#include "backupcommand.h"
 #include "menu/menucommand.h"
 #include "restaurantserver.h"
 #include "serverlog.h"
@@ -18,6 +19,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#ifdef KIOSK_HAVE_SYSTEMD
+#include <systemd/sd-daemon.h>
+#endif
+
 namespace {
 
 QString defaultDataDir()
@@ -35,44 +40,70 @@ QString urlHost(const QHostAddress &address)
 
 // SIGTERM (a service manager, the tests) and SIGINT (Ctrl+C) end the server through its event
 // loop, so the listeners close and the database is closed in order (its write-ahead log folded
-// in) instead of the process vanishing mid-write. The handler only counts the signal on an
-// eventfd; the loop reads it and quits.
-int g_stopFd = -1;
+// in) instead of the process vanishing mid-write. SIGHUP opens the log file again (logrotate
+// moved it). The handler only notes the signal and counts it on an eventfd; the loop reads it.
+int g_signalFd = -1;
 volatile std::sig_atomic_t g_stopSignal = 0;
+volatile std::sig_atomic_t g_reopenLog = 0;
 
-extern "C" void onStopSignal(int signal)
+extern "C" void onSignal(int signal)
 {
     const int saved = errno;
-    g_stopSignal = signal;
+    if (signal == SIGHUP)
+        g_reopenLog = 1;
+    else
+        g_stopSignal = signal;
     const eventfd_t one = 1;
-    (void)!::write(g_stopFd, &one, sizeof one);
+    (void)!::write(g_signalFd, &one, sizeof one);
     errno = saved;
 }
 
-/// Arms SIGTERM and SIGINT; false with a reason when they cannot be. A second signal of the same
-/// kind gets the default action, so a server stuck on its way out can still be ended.
-bool armStopSignals(QCoreApplication &app, QString &error)
+/// Tells the service manager (systemd, Type=notify) how the server is; nothing elsewhere.
+void notifyService(const QString &state)
 {
-    g_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (g_stopFd < 0) {
-        error = QStringLiteral("cannot create the stop signal's eventfd: %1")
+#ifdef KIOSK_HAVE_SYSTEMD
+    (void)sd_notify(0, state.toUtf8().constData());
+#else
+    Q_UNUSED(state);
+#endif
+}
+
+/// Arms SIGTERM, SIGINT and SIGHUP; false with a reason when they cannot be. A second stop
+/// signal of the same kind gets the default action, so a server stuck on its way out can still
+/// be ended.
+bool armSignals(QCoreApplication &app, QString &error)
+{
+    g_signalFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (g_signalFd < 0) {
+        error = QStringLiteral("cannot create the signals' eventfd: %1")
                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    auto *notifier = new QSocketNotifier(g_stopFd, QSocketNotifier::Read, &app);
+    auto *notifier = new QSocketNotifier(g_signalFd, QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
         eventfd_t count = 0;
-        (void)::eventfd_read(g_stopFd, &count);
+        (void)::eventfd_read(g_signalFd, &count);
+        if (g_reopenLog) {
+            g_reopenLog = 0;
+            QString why;
+            if (ServerLog::reabre(why))
+                qCInfo(lcServer).noquote() << "SIGHUP received: log file opened again";
+            else
+                qCWarning(lcServer).noquote() << "SIGHUP received:" << why;
+        }
+        if (g_stopSignal == 0)
+            return;
         notifier->setEnabled(false);
+        notifyService(QStringLiteral("STOPPING=1"));
         qCInfo(lcServer).noquote() << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM")
                                    << "received: stopping";
         QCoreApplication::quit();
     });
     struct sigaction action = {};
-    action.sa_handler = onStopSignal;
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        action.sa_flags = SA_RESTART | (signal == SIGHUP ? 0 : SA_RESETHAND);
         if (::sigaction(signal, &action, nullptr) != 0) {
             error = QStringLiteral("cannot handle signal %1: %2")
                         .arg(signal)
@@ -94,18 +125,31 @@ int main(int argc, char *argv[])
                                       "%{if-warning}warning: %{endif}%{if-critical}error: %{endif}"
                                       "%{if-fatal}fatal: %{endif}%{message}"));
 
-    // Commands of the data folder: kiosk-server menu export|import ...
+    // Commands of the data folder: kiosk-server menu|admin|backup|restore ...
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("menu"))
+    const QString command = arguments.size() > 1 ? arguments.at(1) : QString();
+    if (command == QLatin1String("menu"))
         return MenuCommand::run(arguments, defaultDataDir());
-    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("admin"))
+    if (command == QLatin1String("admin"))
         return AdminCommand::run(arguments, defaultDataDir());
+    if (command == QLatin1String("backup"))
+        return BackupCommand::backup(arguments, defaultDataDir());
+    if (command == QLatin1String("restore"))
+        return BackupCommand::restore(arguments, defaultDataDir());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Reference restaurant server for the ordering kiosks: answers POST /quintorapi.php with\n"
-        "the menu, the dish photos and the orders, and shows the stored orders to the kitchen at\n"
-        "GET /. A new data folder starts with a sample menu and its photos."));
+        "Reference restaurant server for the ordering kiosks: answers POST\n"
+        "/quintorapi.php with the menu, the dish photos and the orders, and shows the\n"
+        "stored orders to the kitchen at GET /. A new data folder starts with a sample\n"
+        "menu and its photos.\n"
+        "\n"
+        "Commands on a data folder (each explains itself with --help):\n"
+        "  kiosk-server menu export|import  the menu file out of or into the folder\n"
+        "  kiosk-server admin password      the back office's password\n"
+        "  kiosk-server admin kitchen-pin   the kitchen display's PIN\n"
+        "  kiosk-server backup FILE|DIR     a copy of a running or stopped server's data\n"
+        "  kiosk-server restore FILE        a backup in place of a stopped server's data"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"),
@@ -124,7 +168,13 @@ int main(int argc, char *argv[])
                        "address of a network card (or 0.0.0.0 for all) to serve kiosks on the "
                        "network. Default: 127.0.0.1."),
         QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
-    parser.addOptions({port, data, listen});
+    const QCommandLineOption logFile(
+        QStringLiteral("log-file"),
+        QStringLiteral("Append the log to FILE instead of standard error, and open it again on "
+                       "SIGHUP (after logrotate moved it). Under systemd the log goes to the "
+                       "journal without it."),
+        QStringLiteral("FILE"));
+    parser.addOptions({port, data, listen, logFile});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "kiosk-server: unexpected argument %s (see --help)\n",
@@ -147,10 +197,14 @@ int main(int argc, char *argv[])
     }
     options.dataDir = parser.value(data);
 
+    QString error;
+    if (!ServerLog::instala(parser.value(logFile), error)) {
+        std::fprintf(stderr, "kiosk-server: %s\n", qPrintable(error));
+        return 1;
+    }
     // Armed before the start, so a stop asked for while the sample photos are drawn waits for
     // the loop and still ends cleanly.
-    QString error;
-    if (!armStopSignals(app, error)) {
+    if (!armSignals(app, error)) {
         qCCritical(lcServer).noquote() << error;
         return 2;
     }
@@ -165,6 +219,7 @@ int main(int argc, char *argv[])
             << "listening on"
             << QStringLiteral("http://%1:%2/").arg(urlHost(options.listen)).arg(server.port())
             << "- kitchen page at /, kiosk script at /quintorapi.php";
+        notifyService(QStringLiteral("READY=1\nSTATUS=Listening on port %1").arg(server.port()));
         status = QCoreApplication::exec();
         // Leaving this scope closes the listeners and open connections, then the database.
     }

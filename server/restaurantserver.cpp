@@ -1,5 +1,6 @@
 #include "restaurantserver.h"
 
+#include "backupcommand.h"
 #include "sample/samplemenu.h"
 #include "serverlog.h"
 
@@ -41,7 +42,23 @@ bool RestaurantServer::preparaDatos(const QString &dataDir, Database &db,
 
 bool RestaurantServer::start(const ServerOptions &options, QString &error)
 {
-    m_databaseFile = QDir(QDir(options.dataDir).absolutePath()).filePath(databaseFileName());
+    const QString dir = QDir(options.dataDir).absolutePath();
+    m_databaseFile = QDir(dir).filePath(databaseFileName());
+    // One server a data folder; a restore waits for this lock too. A lock left by a process that
+    // died is taken over.
+    if (!QDir().mkpath(dir)) {
+        error = QStringLiteral("cannot create the data folder %1").arg(dir);
+        return false;
+    }
+    m_lock = std::make_unique<QLockFile>(BackupCommand::lockFile(dir));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        error = m_lock->error() == QLockFile::LockFailedError
+                    ? QStringLiteral("another kiosk-server is using the data folder %1").arg(dir)
+                    : QStringLiteral("cannot lock the data folder %1").arg(dir);
+        m_lock.reset();
+        return false;
+    }
     if (!preparaDatos(options.dataDir, m_db, m_photos, error))
         return false;
     m_api = std::make_unique<ApiHandler>(m_db, *m_photos);

@@ -6,6 +6,7 @@
 #include "store/photostore.h"
 
 #include <QHostAddress>
+#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -47,6 +48,7 @@ public:
     static QString databaseFileName() { return QStringLiteral("kiosk-server.sqlite"); }
 
 private:
+    std::unique_ptr<QLockFile> m_lock; ///< the data folder is this server's while it runs
     Database m_db;
     std::unique_ptr<PhotoStore> m_photos;
     std::unique_ptr<ApiHandler> m_api;

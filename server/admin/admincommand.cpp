@@ -98,11 +98,11 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
     parser.setApplicationDescription(QStringLiteral(
         "kiosk-server admin password [--data DIR]\n"
         "kiosk-server admin kitchen-pin [--data DIR]\n\n"
-        "Sets the password of the back office at /admin, or the PIN with which the kitchen\n"
-        "display marks orders ready and handed over. Either is read from standard input: asked\n"
-        "twice on a terminal, else the first line. A password has at least %1 characters, a PIN\n"
-        "4 to 8 digits. Only its Argon2id hash is stored; setting it ends the open sessions of\n"
-        "the back office or of the kitchen.")
+        "Sets the password of the back office at /admin, or the PIN with which the\n"
+        "kitchen display marks orders ready and handed over. Either is read from\n"
+        "standard input: asked twice on a terminal, else the first line. A password has\n"
+        "at least %1 characters, a PIN 4 to 8 digits. Only its Argon2id hash is stored;\n"
+        "setting it ends the open sessions of the back office or of the kitchen.")
                                          .arg(Secreto::kMinimoClave));
     parser.addHelpOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -110,8 +110,8 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
                                       .arg(QDir::toNativeSeparators(defaultDataDir)),
                                   QStringLiteral("DIR"), defaultDataDir);
     parser.addOption(data);
-    parser.addPositionalArgument(QStringLiteral("password|kitchen-pin"),
-                                 QStringLiteral("What to set."));
+    parser.addPositionalArgument(QStringLiteral("WHAT"),
+                                 QStringLiteral("password or kitchen-pin: what to set."));
     QStringList args = arguments;
     args.removeAt(1); // "admin"
     if (!parser.parse(args))

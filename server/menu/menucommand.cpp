@@ -147,8 +147,21 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
     const QCommandLineOption fotos(QStringLiteral("photos"), QStringLiteral("Photo folder."),
                                    QStringLiteral("DIR"));
     parser.addOptions({data, fotos});
+    parser.addHelpOption();
+    parser.setApplicationDescription(QStringLiteral(
+        "kiosk-server menu export [--data DIR] [--photos DIR] FILE|-\n"
+        "kiosk-server menu import [--data DIR] [--photos DIR] FILE\n\n"
+        "Writes the data folder's whole menu into one JSON file (\"-\": standard\n"
+        "output), or checks such a file and puts it in place of the menu in one\n"
+        "transaction. --photos DIR copies the photos the menu names into DIR on export,\n"
+        "and reads them from DIR on import. A file with errors is refused whole, each\n"
+        "error printed with its place, with exit status 2."));
     if (!parser.parse(arguments))
         return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        say(stdout, parser.helpText().trimmed());
+        return 0;
+    }
     const QStringList args = parser.positionalArguments(); // "menu", action, file
     if (args.size() != 3 || (args[1] != QLatin1String("export") && args[1] != QLatin1String("import")))
         return usage(QStringLiteral("expected export or import and one file"));

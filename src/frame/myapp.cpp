@@ -6,8 +6,10 @@
 #include "frame/kioskservices.h"
 #include "frame/lectorfotos.h"
 #include "platform/console.h"
+#include "platform/drivefolders.h"
 #include "platform/heap.h"
 #include "startup/carouselpage.h"
+#include "startup/errorlog.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -64,7 +66,7 @@ void MyApp::prepareProcess()
 {
     QGuiApplication::setApplicationName(QString::fromLatin1(kTitle));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
-    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(CarouselPage::kVersion));
     // The light theme always: the system's dark mode never reaches the views.
     QGuiApplication::setPalette(lightPalette());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -94,6 +96,13 @@ void MyApp::prepareEngine(QQmlEngine &engine, const Miniaturas *miniaturas)
 bool MyApp::run()
 {
     prepareEngine(m_engine, &m_services.miniaturas());
+    m_marca = std::make_unique<Marca>(
+        DriveFolders::join(m_services.folders().fondavista(), QStringLiteral("marca")));
+    m_engine.addUrlInterceptor(m_marca.get());
+    // The error files of the configuration folder are kept for 90 days.
+    if (const int borrados =
+            ErrorLog(m_services.folders().fondavista()).borraViejos(QDateTime::currentDateTime()))
+        Console::print(QStringLiteral("Archivos de errores antiguos borrados: %1").arg(borrados));
     // The views compile in the engine's loader thread while this one registers the typeface
     // (the views are made once both are done, so every text is set in Poppins from the start)
     // and chooses the renderer, which opens the system's OpenGL once (tens of milliseconds).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/marca.h"
 #include "frame/windowmanager.h"
 
 #include <QObject>
@@ -57,6 +58,8 @@ private:
 
     WindowManager &m_windowManager;
     KioskServices &m_services;
+    /// The branding folder's pictures in place of the built-in ones; outlives the engine.
+    std::unique_ptr<Marca> m_marca;
     QQmlApplicationEngine m_engine;
     /// The attract screen's state; outlives the views that show it.
     std::unique_ptr<CarouselPage> m_portada;

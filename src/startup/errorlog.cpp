@@ -3,6 +3,7 @@
 #include "platform/drivefolders.h"
 #include "platform/formato.h"
 
+#include <QDir>
 #include <QFile>
 
 ErrorLog::ErrorLog(QString folder, Clock clock)
@@ -27,4 +28,20 @@ void ErrorLog::guardaError(const QString &message, const QString &error) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.write(entry(message, error));
+}
+
+int ErrorLog::borraViejos(const QDateTime &ahora, int dias) const
+{
+    const QDateTime limite = ahora.addDays(-dias);
+    const QString patron = QStringLiteral("error") + QStringLiteral("?").repeated(12) +
+                           QStringLiteral(".txt");
+    int borrados = 0;
+    const QFileInfoList archivos = QDir(m_folder).entryInfoList({patron}, QDir::Files);
+    for (const QFileInfo &f : archivos) {
+        const QString sello = f.fileName().mid(5, 12);
+        const QDateTime cuando = QDateTime::fromString(sello, QStringLiteral("yyyyMMddHHmm"));
+        if (cuando.isValid() && cuando < limite && QFile::remove(f.filePath()))
+            ++borrados;
+    }
+    return borrados;
 }

@@ -28,6 +28,14 @@ public:
     /// the failure.
     void guardaError(const QString &message, const QString &error) const;
 
+    /// How long a terminal keeps its error files: older ones are deleted at the kiosk's start, so
+    /// a terminal whose network fails often does not fill its disk.
+    static constexpr int kDiasGuardados = 90;
+
+    /// Deletes the error files of minutes more than `dias` days before `ahora` (by the minute in
+    /// their names; other files are left alone). Returns how many it deleted.
+    int borraViejos(const QDateTime &ahora, int dias = kDiasGuardados) const;
+
     /// Tests set the time of logging.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 

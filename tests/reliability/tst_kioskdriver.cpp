@@ -131,7 +131,8 @@ void TestKioskDriver::serverEndedOnItsOwnIsReported_data()
     // Signals that leave no core file behind; a crash or a sanitizer's abort ends it the same way.
     // Even a clean exit counts when nobody had asked for it.
     QTest::newRow("interrupted, ends cleanly") << SIGINT;
-    QTest::newRow("hung up") << SIGHUP;
+    // (SIGHUP does not end it: it opens the log file again.)
+    QTest::newRow("user signal") << SIGUSR1;
     QTest::newRow("killed from outside") << SIGKILL;
 }
 
