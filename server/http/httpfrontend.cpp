@@ -98,7 +98,7 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
             return {};
     } else if (path == "/quintorapi.php" && request.method == "POST") {
         what = actionOf(request.body);
-        response = respuestaJson(m_api.handle(request.body, client));
+        response = respuestaJson(m_api.handle(request));
     } else if (path == "/events" && request.method == "GET") {
         // The stream stays open; only its start is logged.
         response = m_cocina.handle(request, aplaza);

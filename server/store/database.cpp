@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -90,6 +90,16 @@ const char *const kVersion2[] = {
     "ALTER TABLE pedido_extras ADD COLUMN precio_kiosco REAL",
     "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
     " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
+};
+
+/// Version 6: orders are told apart by the idempotency key their kiosk sends, per client,
+/// instead of by comparing a terminal's last order text.
+const char *const kVersion6[] = {
+    "CREATE TABLE claves_comanda (cliente TEXT NOT NULL, clave TEXT NOT NULL,"
+    " pedido INTEGER NOT NULL REFERENCES pedidos(pedido), fecha TEXT NOT NULL,"
+    " PRIMARY KEY (cliente, clave))",
+    "CREATE INDEX claves_comanda_fecha ON claves_comanda (fecha)",
+    "DROP TABLE ultimas_comandas",
 };
 
 QString nextConnectionName()
@@ -280,7 +290,7 @@ bool Database::migra(int desde, QString &error)
     const struct {
         int version;
         std::span<const char *const> pasos;
-    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}};
+    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {6, kVersion6}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
@@ -654,10 +664,38 @@ double Database::tasaIVA()
     return q.next() ? q.value(0).toString().toDouble() : 0.0;
 }
 
+namespace {
+
+/// The oldest time, as stored in `fecha`, at which an idempotency key still holds.
+QString inicioVigencia(const QDateTime &ahora)
+{
+    return ahora.addSecs(-Database::kVigenciaClaveSegundos).toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+bool Database::comandaPrevia(const QString &cliente, const QString &clave,
+                             std::optional<ComandaPrevia> &previa, QString &error)
+{
+    previa.reset();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT c.pedido, p.detalles FROM claves_comanda c JOIN pedidos p"
+                             " USING (pedido) WHERE c.cliente = ? AND c.clave = ? AND c.fecha >= ?"));
+    q.addBindValue(nonNull(cliente));
+    q.addBindValue(nonNull(clave));
+    q.addBindValue(inicioVigencia(QDateTime::currentDateTimeUtc()));
+    if (!run(q, error))
+        return false;
+    if (q.next())
+        previa = ComandaPrevia{q.value(0).toLongLong(), q.value(1).toString()};
+    return true;
+}
+
 std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda &comanda,
                                                        const QString &detalles,
                                                        const QString &cliente,
-                                                       const QString &dbHost, QString &error)
+                                                       const QString &dbHost, QString &error,
+                                                       const QString &clave)
 {
     const auto fallo = [&] {
         error = error.isEmpty() ? m_db.lastError().text() : error;
@@ -667,22 +705,6 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     if (!t.started())
         return fallo();
     const QDateTime ahora = QDateTime::currentDateTimeUtc();
-
-    QSqlQuery ultima(m_db);
-    ultima.prepare(
-        QStringLiteral("SELECT pedido, detalles, fecha FROM ultimas_comandas WHERE cliente = ?"));
-    ultima.addBindValue(nonNull(cliente));
-    if (!run(ultima, error))
-        return fallo();
-    if (ultima.next() && ultima.value(1).toString() == detalles) {
-        const qint64 anterior = ultima.value(0).toLongLong();
-        const QDateTime antes = QDateTime::fromString(ultima.value(2).toString(), Qt::ISODateWithMs);
-        ultima.finish();
-        const qint64 segundos = antes.secsTo(ahora);
-        if (antes.isValid() && segundos >= 0 && segundos <= kVentanaReintentoSegundos)
-            return ComandaGuardada{anterior, true};
-    }
-    ultima.finish();
 
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO pedidos (fecha, cliente, db_host, detalles, total,"
@@ -732,35 +754,28 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
                 return fallo();
         }
     }
-    QSqlQuery recuerda(m_db);
-    recuerda.prepare(QStringLiteral("INSERT OR REPLACE INTO ultimas_comandas VALUES (?, ?, ?, ?)"));
-    recuerda.addBindValue(nonNull(cliente));
-    recuerda.addBindValue(pedido);
-    recuerda.addBindValue(nonNull(detalles));
-    recuerda.addBindValue(ahora.toString(Qt::ISODateWithMs));
+    // The key's order is answered for a day; keys older than that are dropped as orders come.
+    QSqlQuery caducas(m_db);
+    caducas.prepare(QStringLiteral("DELETE FROM claves_comanda WHERE fecha < ?"));
+    caducas.addBindValue(inicioVigencia(ahora));
+    if (!run(caducas, error))
+        return fallo();
+    if (!clave.isEmpty()) {
+        QSqlQuery recuerda(m_db);
+        recuerda.prepare(QStringLiteral("INSERT OR REPLACE INTO claves_comanda VALUES (?, ?, ?, ?)"));
+        recuerda.addBindValue(nonNull(cliente));
+        recuerda.addBindValue(clave);
+        recuerda.addBindValue(pedido);
+        recuerda.addBindValue(ahora.toString(Qt::ISODateWithMs));
+        if (!run(recuerda, error))
+            return fallo();
+    }
     QSqlQuery borra(m_db);
     borra.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
     borra.addBindValue(cliente);
-    if (!run(recuerda, error) || !run(borra, error) || !t.commit())
+    if (!run(borra, error) || !t.commit())
         return fallo();
     return ComandaGuardada{pedido, false};
-}
-
-bool Database::cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error)
-{
-    // Any change of a terminal's order in progress also ends its retry window: what it sends
-    // next is a new order.
-    Transaction t(m_db);
-    QSqlQuery fin(m_db);
-    fin.prepare(QStringLiteral("DELETE FROM ultimas_comandas WHERE cliente = ?"));
-    fin.addBindValue(nonNull(cliente));
-    if (!t.started() || !run(cambio, error) || !run(fin, error))
-        return false;
-    if (!t.commit()) {
-        error = m_db.lastError().text();
-        return false;
-    }
-    return true;
 }
 
 bool Database::guardaProceso(const QString &cliente, const QString &detalles, QString &error)
@@ -770,7 +785,7 @@ bool Database::guardaProceso(const QString &cliente, const QString &detalles, QS
     q.addBindValue(nonNull(cliente));
     q.addBindValue(nonNull(detalles));
     q.addBindValue(nowUtc());
-    return cambiaProceso(cliente, q, error);
+    return run(q, error);
 }
 
 bool Database::eliminaProceso(const QString &cliente, QString &error)
@@ -778,7 +793,7 @@ bool Database::eliminaProceso(const QString &cliente, QString &error)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
     q.addBindValue(nonNull(cliente));
-    return cambiaProceso(cliente, q, error);
+    return run(q, error);
 }
 
 std::optional<QString> Database::proceso(const QString &cliente)
@@ -986,7 +1001,7 @@ QStringList Database::terminalesConocidas()
     QStringList out;
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("SELECT cliente FROM procesos UNION SELECT cliente FROM"
-                              " ultimas_comandas UNION SELECT direccion FROM terminales"
+                              " claves_comanda UNION SELECT direccion FROM terminales"
                               " UNION SELECT cliente FROM (SELECT cliente FROM pedidos"
                               " ORDER BY pedido DESC LIMIT 5000) ORDER BY 1")))
         while (q.next())

@@ -54,6 +54,12 @@ struct ComandaGuardada {
     bool repetida = false; ///< a retry of the terminal's last order: nothing new was stored
 };
 
+/// An order stored earlier under the same idempotency key.
+struct ComandaPrevia {
+    qint64 pedido = 0;
+    QString detalles; ///< the order text it was stored with
+};
+
 /// A photo known to the server: its id and where its file lives.
 struct FotoRegistro {
     qint64 foto = 0;
@@ -105,18 +111,22 @@ public:
     [[nodiscard]] Json picores();
     [[nodiscard]] double tasaIVA();
 
-    /// How long after an order the same terminal's identical order counts as a retry, when the
-    /// terminal has mirrored nothing since: a kiosk whose answer was lost sends the same text
-    /// again on "Reintentar", while a new customer's order is always preceded by its mirroring.
-    static constexpr qint64 kVentanaReintentoSegundos = 300;
+    /// How long an idempotency key keeps its order: a retry within it is answered with the
+    /// order's number, and stores nothing.
+    static constexpr qint64 kVigenciaClaveSegundos = 24 * 3600;
 
-    /// Stores a checked order and its lines in one transaction and drops the client's order in
-    /// progress; a retry (above) gets the number already given and stores nothing. Nothing with
-    /// a reason in `error` when the database fails.
+    /// The order the client stored under `clave` within kVigenciaClaveSegundos, in `previa`;
+    /// false with a reason when the database fails.
+    bool comandaPrevia(const QString &cliente, const QString &clave,
+                       std::optional<ComandaPrevia> &previa, QString &error);
+    /// Stores a checked order and its lines in one transaction, remembers it under the client's
+    /// idempotency key `clave` (when not empty) and drops the client's order in progress.
+    /// Nothing with a reason in `error` when the database fails.
     std::optional<ComandaGuardada> guardaComanda(const OrderCheck::Comanda &comanda,
                                                  const QString &detalles, const QString &cliente,
-                                                 const QString &dbHost, QString &error);
-    /// Keeps the client's order in progress; it also ends the client's retry window.
+                                                 const QString &dbHost, QString &error,
+                                                 const QString &clave = {});
+    /// Keeps the client's order in progress.
     bool guardaProceso(const QString &cliente, const QString &detalles, QString &error);
     bool eliminaProceso(const QString &cliente, QString &error);
     [[nodiscard]] std::optional<QString> proceso(const QString &cliente);
@@ -159,7 +169,6 @@ private:
     bool exec(const QString &sql, QString &error);
     bool creaEsquema(QString &error);
     bool migra(int desde, QString &error);
-    bool cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error);
     bool restringePermisos(const QString &file, QString &error);
 
     QString m_connection;
