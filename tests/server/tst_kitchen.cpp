@@ -349,7 +349,10 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         for (const char *sql :
              {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
-              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "PRAGMA user_version=4"})
+              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda",
+              "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
+              " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
+              "PRAGMA user_version=4"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }
     Database db;

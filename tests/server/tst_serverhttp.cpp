@@ -312,7 +312,7 @@ void TestServerHttp::deepNestingIsRefused_data()
         << 400;
     QTest::newRow("deep array as the document") << deep << 400;
     QTest::newRow("brackets inside a text do not count")
-        << R"({"db_host":")" + nested(5000, '[', ']') + R"(","action":""})" << 200;
+        << R"({"db_host":"X","relleno":")" + nested(5000, '[', ']') + R"(","action":""})" << 200;
     // The envelope is one level; 63 more are still accepted.
     QTest::newRow("64 levels") << R"({"z":)" + nested(63, '[', ']') + R"(,"db_host":"X","action":""})"
                                << 200;
