@@ -204,14 +204,21 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente, cons
 
     if (action->isEmpty())
         return {200, {}};
+    // A catalogue that could not be read whole is a failure, never a shorter menu.
+    const auto catalogo = [this](const auto &lee) {
+        (void)m_db.tomaErrorLectura();
+        const Json answer = lee();
+        const QString error = m_db.tomaErrorLectura();
+        return error.isEmpty() ? ok(answer) : serverError(error);
+    };
     if (*action == QLatin1String("consulta_articulos"))
-        return ok(m_db.consultaArticulos());
+        return catalogo([this] { return m_db.consultaArticulos(); });
     if (*action == QLatin1String("consulta_extras"))
-        return ok(Json{{"extras", m_db.extras()}});
+        return catalogo([this] { return Json{{"extras", m_db.extras()}}; });
     if (*action == QLatin1String("consulta_salsas"))
-        return ok(Json{{"salsas", m_db.salsas()}});
+        return catalogo([this] { return Json{{"salsas", m_db.salsas()}}; });
     if (*action == QLatin1String("consulta_picores"))
-        return ok(Json{{"picores", m_db.picores()}});
+        return catalogo([this] { return Json{{"picores", m_db.picores()}}; });
 
     const bool articulos = *action == QLatin1String("compara_imagenes_articulos");
     if (articulos || *action == QLatin1String("compara_imagenes_familias")) {

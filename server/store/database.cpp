@@ -245,11 +245,32 @@ bool Database::open(const QString &file, QString &error)
     // survive a power cut once its number has been answered.
     if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), error) ||
         !exec(QStringLiteral("PRAGMA synchronous=FULL"), error) ||
-        !exec(QStringLiteral("PRAGMA foreign_keys=ON"), error) || !creaEsquema(error)) {
+        !exec(QStringLiteral("PRAGMA foreign_keys=ON"), error) || !revisaIntegridad(error) ||
+        !creaEsquema(error)) {
         close();
         return false;
     }
     return true;
+}
+
+bool Database::revisaIntegridad(QString &error)
+{
+    // A damaged page would otherwise read as missing rows: a menu without dishes, orders gone.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        error = QStringLiteral("the database is damaged: %1").arg(q.lastError().text());
+        return false;
+    }
+    QStringList problemas;
+    while (q.next())
+        problemas.append(q.value(0).toString());
+    if (q.lastError().isValid())
+        problemas.append(q.lastError().text());
+    if (problemas == QStringList{QStringLiteral("ok")})
+        return true;
+    error = QStringLiteral("the database is damaged (PRAGMA quick_check: %1)")
+                .arg(logText(problemas.join(QStringLiteral("; ")), 300));
+    return false;
 }
 
 bool Database::creaEsquema(QString &error)
@@ -413,7 +434,7 @@ Database::Json Database::familias()
     Json out = Json::array();
     QSqlQuery q(m_db);
     // A family whose dishes are all sold out is left out, as its dishes are.
-    q.exec(QStringLiteral(
+    lee(q, QStringLiteral(
         "SELECT familia, nombre_familia, archivo_imagen FROM familias f WHERE NOT EXISTS"
         " (SELECT 1 FROM articulos a WHERE a.familia = f.familia) OR EXISTS (SELECT 1 FROM"
         " articulos a WHERE a.familia = f.familia AND a.disponible = 1) ORDER BY orden, familia"));
@@ -421,6 +442,7 @@ Database::Json Database::familias()
         out.push_back({{"familia", text(q.value(0))},
                        {"nombre_familia", text(q.value(1))},
                        {"archivo_imagen", text(q.value(2))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -428,7 +450,7 @@ Database::Json Database::articulos(bool agotados)
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
+    lee(q, QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
                           " precio, clave_articulo, numero_salsas, lleva_extras FROM articulos%1"
                           " ORDER BY orden, clave_articulo")
                .arg(agotados ? QString() : QStringLiteral(" WHERE disponible = 1")));
@@ -442,6 +464,7 @@ Database::Json Database::articulos(bool agotados)
                        {"clave_articulo", integer(q.value(6))},
                        {"numero_salsas", integer(q.value(7))},
                        {"lleva_extras", integer(q.value(8))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -449,7 +472,7 @@ Database::Json Database::extras()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral(
+    lee(q, QStringLiteral(
         "SELECT p.articulo_platillo, p.platillo_extra, p.limite, e.es_salsa, e.precio, e.articulo,"
         " e.nombre_articulo FROM extras_platillo p JOIN extras e USING (platillo_extra)"
         " ORDER BY p.orden"));
@@ -461,6 +484,7 @@ Database::Json Database::extras()
                        {"precio", q.value(4).toDouble()},
                        {"articulo", text(q.value(5))},
                        {"nombre_articulo", text(q.value(6))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -468,12 +492,13 @@ Database::Json Database::salsas()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT salsa, picor, nombre_salsa, clave FROM salsas ORDER BY salsa"));
+    lee(q, QStringLiteral("SELECT salsa, picor, nombre_salsa, clave FROM salsas ORDER BY salsa"));
     while (q.next())
         out.push_back({{"salsa", integer(q.value(0))},
                        {"picor", integer(q.value(1))},
                        {"nombre_salsa", text(q.value(2))},
                        {"clave", text(q.value(3))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -481,11 +506,12 @@ Database::Json Database::picores()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT picor, color_hex, nombre_picor FROM picores ORDER BY picor"));
+    lee(q, QStringLiteral("SELECT picor, color_hex, nombre_picor FROM picores ORDER BY picor"));
     while (q.next())
         out.push_back({{"picor", integer(q.value(0))},
                        {"color_hex", text(q.value(1))},
                        {"nombre_picor", text(q.value(2))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -660,8 +686,27 @@ bool Database::reemplazaCatalogo(const Json &carta, QString &error)
 double Database::tasaIVA()
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'tasa_IVA'"));
-    return q.next() ? q.value(0).toString().toDouble() : 0.0;
+    lee(q, QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'tasa_IVA'"));
+    const double tasa = q.next() ? q.value(0).toString().toDouble() : 0.0;
+    revisaLectura(q);
+    return tasa;
+}
+
+void Database::lee(QSqlQuery &q, const QString &sql)
+{
+    if (!q.exec(sql))
+        revisaLectura(q);
+}
+
+void Database::revisaLectura(const QSqlQuery &q)
+{
+    if (q.lastError().isValid() && m_errorLectura.isEmpty())
+        m_errorLectura = q.lastError().text();
+}
+
+QString Database::tomaErrorLectura()
+{
+    return std::exchange(m_errorLectura, QString());
 }
 
 namespace {

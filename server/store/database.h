@@ -110,6 +110,9 @@ public:
     [[nodiscard]] Json salsas();
     [[nodiscard]] Json picores();
     [[nodiscard]] double tasaIVA();
+    /// Why a catalogue read above failed since this was last asked (the first reason), or
+    /// empty: their answers are then incomplete and must not be served.
+    [[nodiscard]] QString tomaErrorLectura();
 
     /// How long an idempotency key keeps its order: a retry within it is answered with the
     /// order's number, and stores nothing.
@@ -168,9 +171,13 @@ public:
 private:
     bool exec(const QString &sql, QString &error);
     bool creaEsquema(QString &error);
+    bool revisaIntegridad(QString &error);
+    void lee(QSqlQuery &q, const QString &sql);
+    void revisaLectura(const QSqlQuery &q);
     bool migra(int desde, QString &error);
     bool restringePermisos(const QString &file, QString &error);
 
     QString m_connection;
     QSqlDatabase m_db;
+    QString m_errorLectura;
 };
