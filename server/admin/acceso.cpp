@@ -30,8 +30,45 @@ bool Freno::empieza(const QString &cliente)
     return true;
 }
 
+int Freno::esperaGlobal(qint64 ahoraMs) const
+{
+    return int(std::clamp<qint64>(m_globalHasta - ahoraMs, 0, m_opciones.maximaGlobalMs));
+}
+
+void Freno::alivia(qint64 ahoraMs)
+{
+    const qint64 pasos = (ahoraMs - m_globalDesde) / std::max<qint64>(m_opciones.alivioGlobalMs, 1);
+    if (m_global == 0 || pasos >= m_global) {
+        m_global = 0;
+        m_globalDesde = ahoraMs;
+    } else if (pasos > 0) {
+        m_global -= int(pasos);
+        m_globalDesde += pasos * m_opciones.alivioGlobalMs;
+    }
+}
+
+int Freno::fallosGlobales(qint64 ahoraMs) const
+{
+    const qint64 pasos = (ahoraMs - m_globalDesde) / std::max<qint64>(m_opciones.alivioGlobalMs, 1);
+    return int(std::max<qint64>(0, m_global - pasos));
+}
+
 int Freno::fallo(const QString &cliente, qint64 ahoraMs)
 {
+    // The count stops where the wait reaches its ceiling, so that it eases back within hours
+    // once the guessing stops.
+    alivia(ahoraMs);
+    int pasos = 0;
+    while (pasos < 30 && (qint64(m_opciones.primeraGlobalMs) << pasos) < m_opciones.maximaGlobalMs)
+        ++pasos;
+    m_global = std::min(m_global + 1, m_opciones.umbralGlobal + pasos + 1);
+    if (m_global > m_opciones.umbralGlobal) {
+        const qint64 espera = std::min<qint64>(
+            qint64(m_opciones.primeraGlobalMs) << (m_global - m_opciones.umbralGlobal - 1),
+            m_opciones.maximaGlobalMs);
+        m_globalHasta = std::max(m_globalHasta, ahoraMs + espera);
+    }
+
     Estado &e = m_clientes[cliente];
     if (e.fallos > 0 && ahoraMs - e.ultimo > m_opciones.olvidoMs)
         e.fallos = 0;

@@ -101,7 +101,7 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
         "Sets the password of the back office at /admin, or the PIN with which the kitchen\n"
         "display marks orders ready and handed over. Either is read from standard input: asked\n"
         "twice on a terminal, else the first line. A password has at least %1 characters, a PIN\n"
-        "4 to 8 digits. Only its Argon2id hash is stored; setting it ends the open sessions of\n"
+        "6 to 8 digits. Only its Argon2id hash is stored; setting it ends the open sessions of\n"
         "the back office or of the kitchen.")
                                          .arg(Secreto::kMinimoClave));
     parser.addHelpOption();
@@ -143,7 +143,8 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
     if (!clave)
         return falla(QStringLiteral("no %1 on standard input; nothing changed")
                          .arg(QLatin1String(nombre)));
-    const QString problema = pin ? Secreto::revisaPin(*clave) : Secreto::revisaClave(*clave);
+    const QString problema =
+        pin ? Secreto::revisaPin(*clave, Secreto::kMinimoPinNuevo) : Secreto::revisaClave(*clave);
     if (!problema.isEmpty())
         return falla(problema);
 
