@@ -100,8 +100,7 @@ int importa(Database &db, const PhotoStore &photos, const QString &archivo, cons
     }
     if (!errores.isEmpty()) {
         say(stderr, QStringLiteral("%1: %2 errores; el menú no cambió.")
-                        .arg(QDir::toNativeSeparators(archivo))
-                        .arg(errores.size()));
+                        .arg(QDir::toNativeSeparators(archivo), QString::number(errores.size())));
         for (const MenuFile::Error &e : errores)
             say(stderr, QStringLiteral("  %1: %2").arg(e.lugar, e.texto));
         return 2;
