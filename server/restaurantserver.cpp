@@ -44,7 +44,8 @@ bool RestaurantServer::preparaDatos(const QString &dataDir, Database &db,
         return false;
     }
     photos = std::make_unique<PhotoStore>(db, dir);
-    if (!photos->prepara(error))
+    // An import cut short while it moved its photos in is finished first.
+    if (!photos->prepara(error) || !photos->colocaPendientes(error))
         return false;
     if (nueva) {
         qCInfo(lcServer).noquote() << "new database: loading the sample menu";

@@ -93,13 +93,16 @@ const char *const kVersion2[] = {
 };
 
 /// Version 6: orders are told apart by the idempotency key their kiosk sends, per client,
-/// instead of by comparing a terminal's last order text.
+/// instead of by comparing a terminal's last order text; an import's photos wait for their
+/// catalogue.
 const char *const kVersion6[] = {
     "CREATE TABLE claves_comanda (cliente TEXT NOT NULL, clave TEXT NOT NULL,"
     " pedido INTEGER NOT NULL REFERENCES pedidos(pedido), fecha TEXT NOT NULL,"
     " PRIMARY KEY (cliente, clave))",
     "CREATE INDEX claves_comanda_fecha ON claves_comanda (fecha)",
     "DROP TABLE ultimas_comandas",
+    // Photos an import wrote beside their places, switched in with the catalogue that names them.
+    "CREATE TABLE fotos_pendientes (nueva TEXT PRIMARY KEY, destino TEXT NOT NULL)",
 };
 
 QString nextConnectionName()
@@ -607,7 +610,8 @@ Database::Json Database::carta()
     return carta;
 }
 
-bool Database::reemplazaCatalogo(const Json &carta, QString &error)
+bool Database::reemplazaCatalogo(const Json &carta, QString &error,
+                                 const QList<FotoPendiente> &fotos)
 {
     const auto falla = [&] {
         if (error.isEmpty())
@@ -678,9 +682,31 @@ bool Database::reemplazaCatalogo(const Json &carta, QString &error)
         !inserta(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('version_catalogo', ?)"),
                  {QString::number(versionCatalogo() + 1)}))
         return false;
+    for (const FotoPendiente &f : fotos)
+        if (!inserta(QStringLiteral("INSERT OR REPLACE INTO fotos_pendientes VALUES (?, ?)"),
+                     {f.nueva, f.destino}))
+            return false;
     if (!t.commit())
         return falla();
     return true;
+}
+
+std::optional<QList<FotoPendiente>> Database::fotosPendientes()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT nueva, destino FROM fotos_pendientes ORDER BY destino")))
+        return std::nullopt;
+    QList<FotoPendiente> out;
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return out;
+}
+
+bool Database::terminaFotos(QString &error)
+{
+    return exec(QStringLiteral("DELETE FROM fotos_pendientes"), error);
 }
 
 double Database::tasaIVA()

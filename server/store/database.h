@@ -60,6 +60,13 @@ struct ComandaPrevia {
     QString detalles; ///< the order text it was stored with
 };
 
+/// A photo file written beside its place (`nueva`), to take it (`destino`) once the catalogue
+/// that names it is in.
+struct FotoPendiente {
+    QString nueva;
+    QString destino;
+};
+
 /// A photo known to the server: its id and where its file lives.
 struct FotoRegistro {
     qint64 foto = 0;
@@ -98,8 +105,13 @@ public:
     /// The whole catalogue as a menu file (see MenuFile).
     [[nodiscard]] Json carta();
     /// Replaces the whole catalogue with a menu that MenuFile::revisa accepted, in one
-    /// transaction. Stored orders and orders in progress are not touched.
-    bool reemplazaCatalogo(const Json &carta, QString &error);
+    /// transaction that also records the photos waiting to take their places (PhotoStore::
+    /// colocaPendientes). Stored orders and orders in progress are not touched.
+    bool reemplazaCatalogo(const Json &carta, QString &error, const QList<FotoPendiente> &fotos = {});
+    /// The photos recorded with the catalogue and not yet in their places; nothing on failure.
+    [[nodiscard]] std::optional<QList<FotoPendiente>> fotosPendientes();
+    /// Every recorded photo is in its place.
+    bool terminaFotos(QString &error);
     /// Grows each time the catalogue is replaced, also by another process on the same file.
     [[nodiscard]] qint64 versionCatalogo();
     /// The catalogue in the member forms the kiosks read.
