@@ -27,12 +27,18 @@ bool Freno::empieza(const QString &cliente)
     if (e.enCurso)
         return false;
     e.enCurso = true;
+    ++m_enCurso;
     return true;
 }
 
 int Freno::esperaGlobal(qint64 ahoraMs) const
 {
-    return int(std::clamp<qint64>(m_globalHasta - ahoraMs, 0, m_opciones.maximaGlobalMs));
+    const int espera = int(std::clamp<qint64>(m_globalHasta - ahoraMs, 0, m_opciones.maximaGlobalMs));
+    // Once braked, one attempt at a time from all addresses: attempts let through together
+    // would all be checked before the first failure closes the door again.
+    if (espera == 0 && m_enCurso > 0 && fallosGlobales(ahoraMs) >= m_opciones.umbralGlobal)
+        return m_opciones.primeraGlobalMs;
+    return espera;
 }
 
 void Freno::alivia(qint64 ahoraMs)
@@ -91,6 +97,8 @@ void Freno::termina(const QString &cliente)
     const auto it = m_clientes.find(cliente);
     if (it == m_clientes.end())
         return;
+    if (it->enCurso)
+        --m_enCurso;
     it->enCurso = false;
     if (it->fallos == 0)
         m_clientes.erase(it);

@@ -20,7 +20,8 @@ class AdminStore;
 /// Many addresses guess as fast as one guesses slowly, so failures from all of them are counted
 /// too: past `umbralGlobal`, each failure closes every address out until a wait has passed
 /// (doubling from `primeraGlobalMs` up to `maximaGlobalMs`), and the count eases by one each
-/// `alivioGlobalMs`. A cook's few mistypes stay far below it.
+/// `alivioGlobalMs`; while past it, only one attempt at a time is let through from all
+/// addresses. A cook's few mistypes stay far below it.
 class Freno {
 public:
     struct Opciones {
@@ -65,6 +66,7 @@ private:
     int m_global = 0;
     qint64 m_globalDesde = 0; ///< when the global count was last eased
     qint64 m_globalHasta = 0; ///< no attempt is checked before this
+    int m_enCurso = 0;        ///< attempts in progress from all addresses
 };
 
 /// The back office's sessions: a random token in a cookie, kept in the database only as its

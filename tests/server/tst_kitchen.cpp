@@ -356,7 +356,7 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         for (const char *sql :
              {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
-              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda",
+              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda", "DROP TABLE fotos_pendientes",
               "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
               " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
               "PRAGMA user_version=4"})
@@ -395,6 +395,12 @@ void TestKitchen::pinGuessingIsSlowedGlobally()
         *cual = ahora + espera;
     }
     QVERIFY2(ahora >= 30 * kDia, qPrintable(QString::number(double(ahora) / kDia) + " days"));
+    // Braked, the addresses cannot try together: while one attempt is checked, the others wait.
+    ahora += freno.esperaGlobal(ahora);
+    QVERIFY(freno.empieza(QStringLiteral("10.0.0.1")));
+    QVERIFY(freno.esperaGlobal(ahora) > 0);
+    freno.termina(QStringLiteral("10.0.0.1"));
+    QCOMPARE(freno.esperaGlobal(ahora), 0);
 
     // Once the guessing stops, the brake eases within a day; a cook who then mistypes twice
     // waits a second and two, and nobody else waits at all.
