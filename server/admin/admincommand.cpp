@@ -148,14 +148,14 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
     if (!problema.isEmpty())
         return falla(problema);
 
+    // Prepared as the server prepares it: a new folder gets the sample menu with its photos.
     const QString dir = QDir(parser.value(data)).absolutePath();
-    if (!QDir().mkpath(dir))
-        return falla(QStringLiteral("cannot create the data folder %1").arg(dir));
     Database db;
+    std::unique_ptr<PhotoStore> photos;
     QString error;
     const QString file = QDir(dir).filePath(RestaurantServer::databaseFileName());
-    if (!db.open(file, error))
-        return falla(QStringLiteral("cannot open %1: %2").arg(file, error));
+    if (!RestaurantServer::preparaDatos(dir, db, photos, error))
+        return falla(error);
     const QByteArray hash = Secreto::hash(clave->toUtf8());
     if (hash.isEmpty())
         return falla(QStringLiteral("cannot hash the %1 (out of memory?)").arg(QLatin1String(nombre)));
