@@ -168,7 +168,7 @@ CocinaAdmin::Resultado CocinaAdmin::terminal(const Formulario &form)
 {
     const QString direccion = form.valor(QStringLiteral("direccion")).trimmed();
     const QString nombre = form.valor(QStringLiteral("nombre")).simplified();
-    if (QHostAddress(direccion).isNull())
+    if (QHostAddress(direccion).isNull() && !esIdTerminal(direccion))
         return fallaCocina(QStringLiteral("Esa dirección no es de un terminal."));
     if (nombre.size() > kMaxNombre)
         return fallaCocina(

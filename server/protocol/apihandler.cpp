@@ -138,13 +138,8 @@ QString ApiHandler::claveCliente(const HttpRequest &request)
 {
     // A kiosk names itself with a random id made once per installation; kiosks behind one
     // address (a NAT, a proxy) are then told apart. Without a usable id, the address names it.
-    const QByteArray id = request.header("x-terminal-id");
-    const bool usable = !id.isEmpty() && id.size() <= kMaxTerminal &&
-                        std::all_of(id.cbegin(), id.cend(), [](char c) {
-                            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
-                                   c == '_';
-                        });
-    return usable ? QString::fromLatin1(id) : clientAddress(request.peer);
+    const QString id = QString::fromLatin1(request.header("x-terminal-id"));
+    return esIdTerminal(id) ? id : clientAddress(request.peer);
 }
 
 ApiReply ApiHandler::handle(const HttpRequest &request)

@@ -27,7 +27,7 @@ public:
 
     /// The longest "db_host", in bytes of UTF-8.
     static constexpr qsizetype kMaxDbHost = 255;
-    /// The longest Idempotency-Key and X-Terminal-Id.
+    /// The longest Idempotency-Key and X-Terminal-Id (esIdTerminal).
     static constexpr qsizetype kMaxClave = 255;
     static constexpr qsizetype kMaxTerminal = 64;
     /// What one order may take in the database: a text of at most kMaxTexto characters, and

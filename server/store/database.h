@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 
 /// One line of a stored order as the kitchen sees it. Amounts in cents; the kiosk's price is the
@@ -47,6 +48,17 @@ struct PedidoCocina {
     QDateTime listo;       ///< when the kitchen marked it ready; null before
     QDateTime entregado;   ///< when it was handed over; null before
 };
+
+/// A terminal's own id as a kiosk sends it (X-Terminal-Id): 1 to 64 letters, digits, "-" or
+/// "_". The per-terminal records (orders in progress, order keys, names) are keyed by it, or by
+/// the terminal's address when it sends none.
+[[nodiscard]] inline bool esIdTerminal(QStringView id)
+{
+    return !id.isEmpty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'_';
+    });
+}
 
 /// The outcome of storing an order.
 struct ComandaGuardada {

@@ -2,6 +2,8 @@
 // decide what is stored.
 #include "serverfixture.h"
 
+#include "admin/cocinaadmin.h"
+#include "admin/formulario.h"
 #include "admin/historial.h"
 #include "protocol/photolist.h"
 
@@ -722,6 +724,17 @@ void TestServerActions::kiosksBehindOneAddressAreApart()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("malformed Idempotency")));
     QCOMPARE(pide(a, orden, "two words").status, 400);
     QCOMPARE(f.db.cuentaPedidos(), qint64(2));
+
+    // The back office names each kiosk by its id, the name kept and shown as typed.
+    CocinaAdmin cocina(f.db);
+    const QString nombre = QStringLiteral("Caja %1 norte");
+    QVERIFY(cocina.terminal(Formulario::deCuerpo("application/x-www-form-urlencoded",
+                                                 "direccion=" + QByteArray(a) + "&nombre=Caja+%251+norte"))
+                .hecho);
+    QCOMPARE(f.db.nombresTerminales().value(QString::fromLatin1(a)), nombre);
+    const QByteArray pagina = cocina.pagina({}, {});
+    QVERIFY2(pagina.contains("value=\"Caja %1 norte\" maxlength=\"40\""), pagina.constData());
+    QVERIFY(pagina.contains(QByteArray(b)));
 }
 
 void TestServerActions::orderListStaysBounded()
