@@ -38,7 +38,10 @@ QString carpetaDe(const PhotoStore &photos, const MenuFile::Foto &f)
 
 int exporta(Database &db, const PhotoStore &photos, const QString &archivo, const QString &fotos)
 {
+    (void)db.tomaErrorLectura();
     const MenuFile::Json carta = db.carta();
+    if (const QString error = db.tomaErrorLectura(); !error.isEmpty())
+        return usage(QStringLiteral("cannot read the menu: %1").arg(error));
     const QByteArray bytes = MenuFile::escribe(carta);
     if (archivo == QLatin1String("-")) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);

@@ -546,31 +546,34 @@ Database::Json Database::carta()
     carta["tasa_IVA"] = tasaIVA();
     Json picores = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT picor, nombre_picor, color_hex FROM picores ORDER BY picor"));
+    lee(q, QStringLiteral("SELECT picor, nombre_picor, color_hex FROM picores ORDER BY picor"));
     while (q.next())
         picores.push_back({{"picor", integer(q.value(0))},
                            {"nombre_picor", text(q.value(1))},
                            {"color_hex", text(q.value(2))}});
+    revisaLectura(q);
     carta["picores"] = picores;
     Json salsas = Json::array();
-    q.exec(QStringLiteral("SELECT salsa, nombre_salsa, clave, picor FROM salsas ORDER BY salsa"));
+    lee(q, QStringLiteral("SELECT salsa, nombre_salsa, clave, picor FROM salsas ORDER BY salsa"));
     while (q.next())
         salsas.push_back({{"salsa", integer(q.value(0))},
                           {"nombre_salsa", text(q.value(1))},
                           {"clave", text(q.value(2))},
                           {"picor", integer(q.value(3))}});
+    revisaLectura(q);
     carta["salsas"] = salsas;
     Json familias = Json::array();
-    q.exec(QStringLiteral("SELECT familia, nombre_familia, orden, archivo_imagen FROM familias"
+    lee(q, QStringLiteral("SELECT familia, nombre_familia, orden, archivo_imagen FROM familias"
                           " ORDER BY orden, familia"));
     while (q.next())
         familias.push_back({{"familia", text(q.value(0))},
                             {"nombre_familia", text(q.value(1))},
                             {"orden", integer(q.value(2))},
                             {"archivo_imagen", text(q.value(3))}});
+    revisaLectura(q);
     carta["familias"] = familias;
     Json extras = Json::array();
-    q.exec(QStringLiteral("SELECT platillo_extra, articulo, nombre_articulo, precio, es_salsa"
+    lee(q, QStringLiteral("SELECT platillo_extra, articulo, nombre_articulo, precio, es_salsa"
                           " FROM extras ORDER BY platillo_extra"));
     while (q.next())
         extras.push_back({{"platillo_extra", integer(q.value(0))},
@@ -578,22 +581,25 @@ Database::Json Database::carta()
                           {"nombre_articulo", text(q.value(2))},
                           {"precio", q.value(3).toDouble()},
                           {"es_salsa", q.value(4).toLongLong() != 0}});
+    revisaLectura(q);
     carta["extras"] = extras;
     Json platillos = Json::array();
     QSqlQuery ofertas(m_db);
     ofertas.prepare(QStringLiteral("SELECT e.articulo, p.limite FROM extras_platillo p JOIN extras"
                                    " e USING (platillo_extra) WHERE p.articulo_platillo = ?"
                                    " ORDER BY p.orden"));
-    q.exec(QStringLiteral("SELECT clave_articulo, articulo, nombre_articulo, familia, precio,"
+    lee(q, QStringLiteral("SELECT clave_articulo, articulo, nombre_articulo, familia, precio,"
                           " numero_salsas, lleva_extras, orden, archivo_imagen, disponible"
                           " FROM articulos ORDER BY orden, clave_articulo"));
     while (q.next()) {
         Json ofrecidos = Json::array();
         ofertas.addBindValue(q.value(0));
-        ofertas.exec();
+        if (!ofertas.exec())
+            revisaLectura(ofertas);
         while (ofertas.next())
             ofrecidos.push_back(
                 {{"articulo", text(ofertas.value(0))}, {"limite", integer(ofertas.value(1))}});
+        revisaLectura(ofertas);
         platillos.push_back({{"clave_articulo", integer(q.value(0))},
                              {"articulo", text(q.value(1))},
                              {"nombre_articulo", text(q.value(2))},
@@ -606,6 +612,7 @@ Database::Json Database::carta()
                              {"disponible", q.value(9).toLongLong() != 0},
                              {"extras", ofrecidos}});
     }
+    revisaLectura(q);
     carta["platillos"] = platillos;
     return carta;
 }

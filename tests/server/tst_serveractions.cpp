@@ -68,6 +68,8 @@ private slots:
     void progressIsCheckedByTheMenu();
     void retriedOrderIsStoredOnce();
     void kiosksBehindOneAddressAreApart();
+    void catalogueReadFailureIsAServerError_data();
+    void catalogueReadFailureIsAServerError();
     void orderListStaysBounded();
     void unorderableMenuIsRefused_data();
     void unorderableMenuIsRefused();
@@ -735,6 +737,33 @@ void TestServerActions::kiosksBehindOneAddressAreApart()
     const QByteArray pagina = cocina.pagina({}, {});
     QVERIFY2(pagina.contains("value=\"Caja %1 norte\" maxlength=\"40\""), pagina.constData());
     QVERIFY(pagina.contains(QByteArray(b)));
+}
+
+void TestServerActions::catalogueReadFailureIsAServerError_data()
+{
+    QTest::addColumn<QString>("tabla"); // the table that can no longer be read
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("dishes") << "articulos" << "consulta_articulos";
+    QTest::newRow("families") << "familias" << "consulta_articulos";
+    QTest::newRow("extras offered") << "extras_platillo" << "consulta_extras";
+    QTest::newRow("sauces") << "salsas" << "consulta_salsas";
+    QTest::newRow("heat levels") << "picores" << "consulta_picores";
+}
+
+void TestServerActions::catalogueReadFailureIsAServerError()
+{
+    // A catalogue that cannot be read whole is never served as a shorter one.
+    QFETCH(QString, tabla);
+    QFETCH(QString, accion);
+    ServerFixture f;
+    const QByteArray action = accion.toLatin1();
+    QCOMPARE(f.send(ServerFixture::request(action.constData())).status, 200);
+    QSqlQuery q(QSqlDatabase::database(f.db.connectionName()));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO ilegible").arg(tabla)));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("database error")));
+    const ApiReply r = f.send(ServerFixture::request(action.constData()));
+    QCOMPARE(r.status, 500);
+    QVERIFY(!r.body.contains("\"articulos\"") && !r.body.contains("[]"));
 }
 
 void TestServerActions::orderListStaysBounded()
