@@ -2,6 +2,7 @@
 
 #include "http/httpmessage.h"
 #include "menu/menuindex.h"
+#include "store/database.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -29,7 +30,7 @@ public:
     static constexpr qsizetype kMaxDbHost = 255;
     /// The longest Idempotency-Key and X-Terminal-Id (esIdTerminal).
     static constexpr qsizetype kMaxClave = 255;
-    static constexpr qsizetype kMaxTerminal = 64;
+    static constexpr qsizetype kMaxTerminal = kMaxIdTerminal;
     /// What one order may take in the database: a text of at most kMaxTexto characters, and
     /// at most kMaxRenglones lines and extras in all (a few tens of kilobytes stored).
     static constexpr qsizetype kMaxTexto = 16 * 1024;

@@ -52,9 +52,10 @@ struct PedidoCocina {
 /// A terminal's own id as a kiosk sends it (X-Terminal-Id): 1 to 64 letters, digits, "-" or
 /// "_". The per-terminal records (orders in progress, order keys, names) are keyed by it, or by
 /// the terminal's address when it sends none.
+inline constexpr qsizetype kMaxIdTerminal = 64;
 [[nodiscard]] inline bool esIdTerminal(QStringView id)
 {
-    return !id.isEmpty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](QChar c) {
+    return !id.isEmpty() && id.size() <= kMaxIdTerminal && std::all_of(id.begin(), id.end(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
                c == u'-' || c == u'_';
     });
