@@ -29,9 +29,8 @@ bool RestaurantServer::preparaDatos(const QString &dataDir, Database &db,
         return false;
     }
     const QString restaura =
-        QStringLiteral("stop the server and restore a backup copy: cp BACKUP.sqlite %1 && rm -f "
-                       "%1-wal %1-shm")
-            .arg(QDir::toNativeSeparators(file));
+        QStringLiteral("restore the latest backup with: kiosk-server restore --data %1 BACKUP.tar")
+            .arg(QDir::toNativeSeparators(dir));
     if (!nueva && existing.size() == 0) {
         error = QStringLiteral("%1 is empty (0 bytes), not a database: %2")
                     .arg(QDir::toNativeSeparators(file), restaura);

@@ -134,7 +134,8 @@ private slots:
         QVERIFY(!RestaurantServer::preparaDatos(dir.path(), db, photos, error));
         QVERIFY2(error.contains(razon), qPrintable(error));
         // The way back is named, and the file is left as it was for it.
-        QVERIFY2(error.contains(QStringLiteral("restore a backup copy: cp BACKUP.sqlite ") + file),
+        QVERIFY2(error.contains(QStringLiteral("kiosk-server restore --data ") +
+                                QDir(dir.path()).absolutePath() + QStringLiteral(" BACKUP.tar")),
                  qPrintable(error));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
