@@ -5,6 +5,7 @@
 #include "serverlog.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 RestaurantServer::RestaurantServer() = default;
 RestaurantServer::~RestaurantServer() = default;
@@ -18,14 +19,35 @@ bool RestaurantServer::preparaDatos(const QString &dataDir, Database &db,
         return false;
     }
     const QString file = QDir(dir).filePath(databaseFileName());
+    // Only a folder without a database is new: an existing file, even an empty one or one whose
+    // menu was emptied on purpose, holds the restaurant's data and is never started afresh.
+    const QFileInfo existing(file);
+    const bool nueva = !existing.exists();
+    if (!QFileInfo(dir).isWritable() || (!nueva && !existing.isWritable())) {
+        error = QStringLiteral("the data folder %1 is read-only: the server must write its "
+                               "database there")
+                    .arg(QDir::toNativeSeparators(dir));
+        return false;
+    }
+    const QString restaura =
+        QStringLiteral("restore the latest backup with: kiosk-server restore --data %1 BACKUP.tar")
+            .arg(QDir::toNativeSeparators(dir));
+    if (!nueva && existing.size() == 0) {
+        error = QStringLiteral("%1 is empty (0 bytes), not a database: %2")
+                    .arg(QDir::toNativeSeparators(file), restaura);
+        return false;
+    }
     if (!db.open(file, error)) {
         error = QStringLiteral("cannot open %1: %2").arg(file, error);
+        if (!nueva)
+            error += QStringLiteral("; %1").arg(restaura);
         return false;
     }
     photos = std::make_unique<PhotoStore>(db, dir);
-    if (!photos->prepara(error))
+    // An import cut short while it moved its photos in is finished first.
+    if (!photos->prepara(error) || !photos->colocaPendientes(error))
         return false;
-    if (db.catalogoVacio()) {
+    if (nueva) {
         qCInfo(lcServer).noquote() << "new database: loading the sample menu";
         if (!db.cargaMenu(SampleMenu::menu(), error)) {
             error = QStringLiteral("cannot load the sample menu: %1").arg(error);

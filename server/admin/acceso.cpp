@@ -27,11 +27,54 @@ bool Freno::empieza(const QString &cliente)
     if (e.enCurso)
         return false;
     e.enCurso = true;
+    ++m_enCurso;
     return true;
+}
+
+int Freno::esperaGlobal(qint64 ahoraMs) const
+{
+    const int espera = int(std::clamp<qint64>(m_globalHasta - ahoraMs, 0, m_opciones.maximaGlobalMs));
+    // Once braked, one attempt at a time from all addresses: attempts let through together
+    // would all be checked before the first failure closes the door again.
+    if (espera == 0 && m_enCurso > 0 && fallosGlobales(ahoraMs) >= m_opciones.umbralGlobal)
+        return m_opciones.primeraGlobalMs;
+    return espera;
+}
+
+void Freno::alivia(qint64 ahoraMs)
+{
+    const qint64 pasos = (ahoraMs - m_globalDesde) / std::max<qint64>(m_opciones.alivioGlobalMs, 1);
+    if (m_global == 0 || pasos >= m_global) {
+        m_global = 0;
+        m_globalDesde = ahoraMs;
+    } else if (pasos > 0) {
+        m_global -= int(pasos);
+        m_globalDesde += pasos * m_opciones.alivioGlobalMs;
+    }
+}
+
+int Freno::fallosGlobales(qint64 ahoraMs) const
+{
+    const qint64 pasos = (ahoraMs - m_globalDesde) / std::max<qint64>(m_opciones.alivioGlobalMs, 1);
+    return int(std::max<qint64>(0, m_global - pasos));
 }
 
 int Freno::fallo(const QString &cliente, qint64 ahoraMs)
 {
+    // The count stops where the wait reaches its ceiling, so that it eases back within hours
+    // once the guessing stops.
+    alivia(ahoraMs);
+    int pasos = 0;
+    while (pasos < 30 && (qint64(m_opciones.primeraGlobalMs) << pasos) < m_opciones.maximaGlobalMs)
+        ++pasos;
+    m_global = std::min(m_global + 1, m_opciones.umbralGlobal + pasos + 1);
+    if (m_global > m_opciones.umbralGlobal) {
+        const qint64 espera = std::min<qint64>(
+            qint64(m_opciones.primeraGlobalMs) << (m_global - m_opciones.umbralGlobal - 1),
+            m_opciones.maximaGlobalMs);
+        m_globalHasta = std::max(m_globalHasta, ahoraMs + espera);
+    }
+
     Estado &e = m_clientes[cliente];
     if (e.fallos > 0 && ahoraMs - e.ultimo > m_opciones.olvidoMs)
         e.fallos = 0;
@@ -54,6 +97,8 @@ void Freno::termina(const QString &cliente)
     const auto it = m_clientes.find(cliente);
     if (it == m_clientes.end())
         return;
+    if (it->enCurso)
+        --m_enCurso;
     it->enCurso = false;
     if (it->fallos == 0)
         m_clientes.erase(it);

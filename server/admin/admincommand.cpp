@@ -101,7 +101,7 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
         "Sets the password of the back office at /admin, or the PIN with which the\n"
         "kitchen display marks orders ready and handed over. Either is read from\n"
         "standard input: asked twice on a terminal, else the first line. A password has\n"
-        "at least %1 characters, a PIN 4 to 8 digits. Only its Argon2id hash is stored;\n"
+        "at least %1 characters, a PIN 6 to 8 digits. Only its Argon2id hash is stored;\n"
         "setting it ends the open sessions of the back office or of the kitchen.")
                                          .arg(Secreto::kMinimoClave));
     parser.addHelpOption();
@@ -143,18 +143,19 @@ int run(const QStringList &arguments, const QString &defaultDataDir)
     if (!clave)
         return falla(QStringLiteral("no %1 on standard input; nothing changed")
                          .arg(QLatin1String(nombre)));
-    const QString problema = pin ? Secreto::revisaPin(*clave) : Secreto::revisaClave(*clave);
+    const QString problema =
+        pin ? Secreto::revisaPin(*clave, Secreto::kMinimoPinNuevo) : Secreto::revisaClave(*clave);
     if (!problema.isEmpty())
         return falla(problema);
 
+    // Prepared as the server prepares it: a new folder gets the sample menu with its photos.
     const QString dir = QDir(parser.value(data)).absolutePath();
-    if (!QDir().mkpath(dir))
-        return falla(QStringLiteral("cannot create the data folder %1").arg(dir));
     Database db;
+    std::unique_ptr<PhotoStore> photos;
     QString error;
     const QString file = QDir(dir).filePath(RestaurantServer::databaseFileName());
-    if (!db.open(file, error))
-        return falla(QStringLiteral("cannot open %1: %2").arg(file, error));
+    if (!RestaurantServer::preparaDatos(dir, db, photos, error))
+        return falla(error);
     const QByteArray hash = Secreto::hash(clave->toUtf8());
     if (hash.isEmpty())
         return falla(QStringLiteral("cannot hash the %1 (out of memory?)").arg(QLatin1String(nombre)));

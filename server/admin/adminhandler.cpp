@@ -173,6 +173,13 @@ HttpResponse AdminHandler::entra(const HttpRequest &request, const Aplaza &aplaz
     const QString clave = form.valor(QStringLiteral("clave"));
     if (!form.valido() || clave.isEmpty())
         return html(400, AdminPages::entrada(QStringLiteral("Escriba la contraseña.")));
+    if (const int espera = m_freno.esperaGlobal(m_reloj.elapsed()); espera > 0) {
+        HttpResponse r = html(429, AdminPages::entrada(
+                                       QStringLiteral("Demasiados intentos fallidos: espere %1 s.")
+                                           .arg((espera + 999) / 1000)));
+        r.headers.append({"Retry-After", QByteArray::number((espera + 999) / 1000)});
+        return r;
+    }
     if (!m_freno.empieza(cliente))
         return html(429, AdminPages::entrada(
                              QStringLiteral("Hay otro intento en curso: espere su respuesta.")));

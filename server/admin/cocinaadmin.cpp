@@ -51,10 +51,23 @@ QByteArray CocinaAdmin::pagina(const AdminPages::Marco &marco, const Resultado &
         "dirección de este servidor.</p></section>\n");
 
     const bool conPin = !AdminStore(m_db).hashPinCocina().isEmpty();
+    // Wrong PINs since this one was set: many of them mean someone is guessing.
+    const qint64 fallos = m_db.ajuste(QStringLiteral("pin_fallos")).toLongLong();
+    const QString ultimoFallo = m_db.ajuste(QStringLiteral("pin_ultimo_fallo"));
+    const QDateTime cuando =
+        QDateTime::fromString(ultimoFallo.section(QLatin1Char(' '), 0, 0), Qt::ISODate).toLocalTime();
+    const QString intentos =
+        !conPin ? QString()
+        : fallos == 0
+            ? QStringLiteral("<p id=\"pin-fallos\">Ningún intento fallido con este PIN.</p>")
+            : QStringLiteral("<p id=\"pin-fallos\">Intentos fallidos con este PIN: %1; el último, "
+                             "el %2 desde %3.</p>")
+                  .arg(QString::number(fallos), esc(cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                       esc(ultimoFallo.section(QLatin1Char(' '), 1)));
     html += QStringLiteral(
-                "<section class=\"tarjeta\"><h3>PIN de la cocina</h3><p>%1</p>"
+                "<section class=\"tarjeta\"><h3>PIN de la cocina</h3><p>%1</p>%3"
                 "<form method=\"post\" action=\"/admin/cocina/pin\">%2<div class=\"fila\">"
-                "<div><label for=\"pin\">PIN nuevo (de 4 a 8 cifras)</label><input id=\"pin\" "
+                "<div><label for=\"pin\">PIN nuevo (de 6 a 8 cifras)</label><input id=\"pin\" "
                 "name=\"pin\" type=\"password\" inputmode=\"numeric\" autocomplete=\"new-password\" "
                 "maxlength=\"8\" class=\"corto\" required></div>"
                 "<div><label for=\"pin2\">Repítalo</label><input id=\"pin2\" name=\"pin2\" "
@@ -67,7 +80,7 @@ QByteArray CocinaAdmin::pagina(const AdminPages::Marco &marco, const Resultado &
                                              "pedidos como listos y entregados.")
                             : QStringLiteral("Aún no hay PIN: la pantalla de la cocina solo "
                                              "muestra los pedidos."),
-                     AdminPages::campoCsrf(marco.csrf));
+                     AdminPages::campoCsrf(marco.csrf), intentos);
 
     html += QStringLiteral(
                 "<section class=\"tarjeta\"><h3>Tiempos de espera</h3>"
@@ -102,10 +115,8 @@ QByteArray CocinaAdmin::pagina(const AdminPages::Marco &marco, const Resultado &
                     "<input id=\"terminal-%3\" name=\"nombre\" value=\"%4\" maxlength=\"%5\" "
                     "aria-label=\"Nombre de %1\"><button type=\"submit\">Guardar</button></form>"
                     "</td></tr>")
-                    .arg(esc(d), AdminPages::campoCsrf(marco.csrf))
-                    .arg(fila++)
-                    .arg(esc(nombres.value(d)))
-                    .arg(kMaxNombre);
+                    .arg(esc(d), AdminPages::campoCsrf(marco.csrf), QString::number(fila++),
+                         esc(nombres.value(d)), QString::number(kMaxNombre));
     }
     if (!direcciones.isEmpty())
         html += QStringLiteral("</tbody></table>");
@@ -116,7 +127,7 @@ QByteArray CocinaAdmin::pagina(const AdminPages::Marco &marco, const Resultado &
 QString CocinaAdmin::revisaPin(const Formulario &form)
 {
     const QString pin = form.valor(QStringLiteral("pin"));
-    const QString problema = Secreto::revisaPin(pin);
+    const QString problema = Secreto::revisaPin(pin, Secreto::kMinimoPinNuevo);
     if (!problema.isEmpty())
         return problema;
     if (form.valor(QStringLiteral("pin2")) != pin)
@@ -157,7 +168,7 @@ CocinaAdmin::Resultado CocinaAdmin::terminal(const Formulario &form)
 {
     const QString direccion = form.valor(QStringLiteral("direccion")).trimmed();
     const QString nombre = form.valor(QStringLiteral("nombre")).simplified();
-    if (QHostAddress(direccion).isNull())
+    if (QHostAddress(direccion).isNull() && !esIdTerminal(direccion))
         return fallaCocina(QStringLiteral("Esa dirección no es de un terminal."));
     if (nombre.size() > kMaxNombre)
         return fallaCocina(

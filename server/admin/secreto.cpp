@@ -26,12 +26,13 @@ QString revisaClave(const QString &clave)
     return {};
 }
 
-QString revisaPin(const QString &pin)
+QString revisaPin(const QString &pin, int minimo)
 {
     const bool digitos = std::all_of(pin.cbegin(), pin.cend(),
                                      [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!digitos || pin.size() < 4 || pin.size() > 8)
-        return QStringLiteral("El PIN de la cocina debe tener de 4 a 8 cifras.");
+    if (!digitos || pin.size() < minimo || pin.size() > kMaximoPin)
+        return QStringLiteral("El PIN de la cocina debe tener de %1 a %2 cifras.")
+            .arg(QString::number(minimo), QString::number(kMaximoPin));
     return {};
 }
 

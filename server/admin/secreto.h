@@ -18,8 +18,13 @@ inline constexpr int kBytesToken = 32;
 
 /// Why a password cannot be used, in Spanish; empty when it can.
 [[nodiscard]] QString revisaClave(const QString &clave);
-/// Why a kitchen PIN cannot be used, in Spanish; empty when it can: 4 to 8 digits.
-[[nodiscard]] QString revisaPin(const QString &pin);
+/// A kitchen PIN's digits: a new PIN has at least kMinimoPinNuevo (a million to guess from);
+/// PINs set earlier with kMinimoPin keep working.
+inline constexpr int kMinimoPin = 4;
+inline constexpr int kMinimoPinNuevo = 6;
+inline constexpr int kMaximoPin = 8;
+/// Why a kitchen PIN cannot be used, in Spanish; empty when it can: `minimo` to 8 digits.
+[[nodiscard]] QString revisaPin(const QString &pin, int minimo = kMinimoPin);
 
 /// The Argon2id hash of a password as one text ("$argon2id$..."); empty when hashing failed
 /// (out of memory).

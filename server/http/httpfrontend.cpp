@@ -117,7 +117,7 @@ HttpResponse HttpFrontend::route(const HttpRequest &request)
         what = actionOf(request.body);
         const QString ajeno = deOtroSitio(request);
         if (ajeno.isEmpty()) {
-            response = respuestaJson(m_api.handle(request.body, client));
+            response = respuestaJson(m_api.handle(request));
         } else {
             response = respuestaJson(ApiHandler::badRequest(ajeno));
             response.status = ajeno.startsWith(QLatin1String("Content-Type")) ? 415 : 403;

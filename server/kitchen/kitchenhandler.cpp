@@ -161,6 +161,12 @@ HttpResponse KitchenHandler::entra(const HttpRequest &request, const Aplaza &apl
     const QString pin = form.valor(QStringLiteral("pin"));
     if (!form.valido() || !Secreto::revisaPin(pin).isEmpty())
         return error(400, QStringLiteral("Escriba el PIN: de 4 a 8 cifras."));
+    if (const int espera = m_freno.esperaGlobal(ahoraMs()); espera > 0) {
+        HttpResponse r = error(429, QStringLiteral("Demasiados intentos fallidos: espere %1 s.")
+                                        .arg((espera + 999) / 1000));
+        r.headers.append({"Retry-After", QByteArray::number((espera + 999) / 1000)});
+        return r;
+    }
     if (!m_freno.empieza(cliente))
         return error(429, QStringLiteral("Hay otro intento en curso: espere su respuesta."));
     const Respuesta responde = aplaza();
@@ -181,10 +187,21 @@ HttpResponse KitchenHandler::entra(const HttpRequest &request, const Aplaza &apl
             responde(r);
             return;
         }
-        const int espera = m_freno.fallo(cliente, m_reloj.elapsed());
+        const int espera = m_freno.fallo(cliente, ahoraMs());
         qCWarning(lcServer).noquote() << cliente << "kitchen: wrong PIN,"
-                                      << m_freno.fallos(cliente, m_reloj.elapsed())
-                                      << "in a row; answered after" << espera << "ms";
+                                      << m_freno.fallos(cliente, ahoraMs())
+                                      << "in a row," << m_freno.fallosGlobales(ahoraMs())
+                                      << "lately from all; answered after" << espera << "ms";
+        // The back office shows the failures since the PIN was set.
+        QString problema;
+        if (!m_db.guardaAjuste(QStringLiteral("pin_fallos"),
+                               QString::number(m_db.ajuste(QStringLiteral("pin_fallos")).toLongLong() + 1),
+                               problema) ||
+            !m_db.guardaAjuste(QStringLiteral("pin_ultimo_fallo"),
+                               QDateTime::currentDateTimeUtc().toString(Qt::ISODate) +
+                                   QLatin1Char(' ') + cliente,
+                               problema))
+            qCWarning(lcServer).noquote() << "kitchen: cannot count a wrong PIN:" << problema;
         QTimer::singleShot(espera, this, [this, cliente, responde] {
             m_freno.termina(cliente);
             responde(error(403, QStringLiteral("PIN incorrecto.")));

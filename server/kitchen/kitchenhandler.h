@@ -30,7 +30,8 @@ public:
         qint64 inactividadSegundos = 8 * 3600; ///< as the back office's: ends after this long unused
         Freno::Opciones freno;
         int deshacerMs = 30000; ///< how long a screen's last change can be undone
-        /// Any monotonic clock in milliseconds; the undo's time is measured on it.
+        /// Any monotonic clock in milliseconds; the undo's time and the PIN's slow-down are
+        /// measured on it.
         std::function<qint64()> relojMs;
         KitchenEvents::Opciones eventos;
     };

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <memory>
 
@@ -36,7 +38,10 @@ QString carpetaDe(const PhotoStore &photos, const MenuFile::Foto &f)
 
 int exporta(Database &db, const PhotoStore &photos, const QString &archivo, const QString &fotos)
 {
+    (void)db.tomaErrorLectura();
     const MenuFile::Json carta = db.carta();
+    if (const QString error = db.tomaErrorLectura(); !error.isEmpty())
+        return usage(QStringLiteral("cannot read the menu: %1").arg(error));
     const QByteArray bytes = MenuFile::escribe(carta);
     if (archivo == QLatin1String("-")) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -69,7 +74,7 @@ QString lista(const QStringList &codigos)
     return codigos.isEmpty() ? QString() : QStringLiteral(": ") + codigos.join(QStringLiteral(", "));
 }
 
-int importa(Database &db, const PhotoStore &photos, const QString &archivo, const QString &fotos)
+int importa(Database &db, PhotoStore &photos, const QString &archivo, const QString &fotos)
 {
     const QFileInfo info(archivo);
     if (!info.isFile())
@@ -100,33 +105,48 @@ int importa(Database &db, const PhotoStore &photos, const QString &archivo, cons
     }
     if (!errores.isEmpty()) {
         say(stderr, QStringLiteral("%1: %2 errores; el menú no cambió.")
-                        .arg(QDir::toNativeSeparators(archivo))
-                        .arg(errores.size()));
+                        .arg(QDir::toNativeSeparators(archivo), QString::number(errores.size())));
         for (const MenuFile::Error &e : errores)
             say(stderr, QStringLiteral("  %1: %2").arg(e.lugar, e.texto));
         return 2;
     }
 
-    // The photos are written beside their places and take them only once the catalogue is in.
-    std::vector<std::unique_ptr<QSaveFile>> escritas;
+    // The photos are written whole beside their places, recorded in the catalogue's own
+    // transaction, and then moved in: a run cut short anywhere leaves the old catalogue with the
+    // old photos, or the new one whose photos the next start (or import) moves in.
+    QList<FotoPendiente> pendientes;
+    const auto descarta = [&pendientes] {
+        for (const FotoPendiente &f : pendientes)
+            QFile::remove(f.nueva);
+    };
     for (const auto &[origen, destino] : copias) {
         QFile in(origen);
-        auto out = std::make_unique<QSaveFile>(destino);
-        if (!in.open(QIODevice::ReadOnly) || !out->open(QIODevice::WriteOnly) ||
-            out->write(in.readAll()) != in.size())
-            return usage(QStringLiteral("cannot write %1").arg(destino));
-        escritas.push_back(std::move(out));
+        QSaveFile out(PhotoStore::nombreNuevo(destino));
+        pendientes.append({out.fileName(), destino});
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(in.readAll()) != in.size() || !out.commit()) {
+            descarta();
+            return usage(QStringLiteral("cannot write %1").arg(out.fileName()));
+        }
     }
+    // For the tests of a run cut short: KIOSK_SERVER_CORTA_IMPORTACION is "catalogo" (before the
+    // catalogue goes in) or the number of photos moved before the run ends.
+    const QByteArray corte = qgetenv("KIOSK_SERVER_CORTA_IMPORTACION");
+    if (corte == "catalogo")
+        std::_Exit(9);
     const MenuFile::Json antes = db.carta();
     QString error;
-    if (!db.reemplazaCatalogo(carta, error)) {
-        for (auto &f : escritas)
-            f->cancelWriting();
+    if (!db.reemplazaCatalogo(carta, error, pendientes)) {
+        descarta();
         return usage(QStringLiteral("the database refused the menu: %1").arg(error));
     }
-    for (auto &f : escritas)
-        if (!f->commit())
-            say(stderr, QStringLiteral("kiosk-server menu: cannot replace %1").arg(f->fileName()));
+    if (!photos.colocaPendientes(error, [&corte](int movidas) {
+            if (!corte.isEmpty() && corte.toInt() == movidas)
+                std::_Exit(9);
+        }))
+        return usage(QStringLiteral("the menu is in; its photos will be moved in at the next "
+                                    "start: %1")
+                         .arg(error));
     const MenuFile::Cambios c = MenuFile::compara(antes, carta);
     say(stdout, QStringLiteral("Menú importado: %1 platillos, %2 fotos nuevas o cambiadas.")
                     .arg(carta.at("platillos").size())

@@ -11,9 +11,77 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QSet>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+/// Reads a request body as one JSON value and nothing else. A member named twice in one object
+/// is refused: the JSON library would keep the last, while a reader of the log or of the text
+/// would take the first.
+std::optional<Json> parseEstricto(const QByteArray &body, QString &why)
+{
+    if (body.contains('\0')) {
+        why = QStringLiteral("body holds a NUL byte");
+        return std::nullopt;
+    }
+    QList<QSet<std::string>> abiertos;
+    bool repetido = false;
+    std::string cual;
+    const Json::parser_callback_t vigila = [&](int, Json::parse_event_t evento, Json &valor) {
+        if (evento == Json::parse_event_t::object_start)
+            abiertos.append(QSet<std::string>());
+        else if (evento == Json::parse_event_t::object_end && !abiertos.isEmpty())
+            abiertos.removeLast();
+        else if (evento == Json::parse_event_t::key && !abiertos.isEmpty() && valor.is_string()) {
+            const std::string &nombre = valor.get_ref<const std::string &>();
+            if (abiertos.last().contains(nombre) && !repetido) {
+                repetido = true;
+                cual = nombre;
+            }
+            abiertos.last().insert(nombre);
+        }
+        return true;
+    };
+    Json request = Json::parse(body.cbegin(), body.cend(), vigila, false);
+    if (request.is_discarded()) {
+        why = QStringLiteral("body is not valid JSON");
+        return std::nullopt;
+    }
+    if (repetido) {
+        why = QStringLiteral("member \"%1\" given twice").arg(logText(QString::fromStdString(cual), 40));
+        return std::nullopt;
+    }
+    return request;
+}
+
+/// Text the server keeps and logs: at most `bytes` bytes of UTF-8 without control characters.
+bool textoImprimible(const QString &text, qsizetype bytes)
+{
+    if (text.toUtf8().size() > bytes)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isPrint() || c.isSurrogate();
+    });
+}
+
+/// The Idempotency-Key header's value: a Structured Field string ("...") or a bare token, of
+/// 1 to 255 visible ASCII characters; null when absent, and nothing when malformed.
+std::optional<QByteArray> claveIdempotencia(const QByteArray &header)
+{
+    if (header.isNull())
+        return QByteArray();
+    QByteArray clave = header;
+    if (clave.size() >= 2 && clave.startsWith('"') && clave.endsWith('"'))
+        clave = clave.mid(1, clave.size() - 2);
+    if (clave.isEmpty() || clave.size() > ApiHandler::kMaxClave)
+        return std::nullopt;
+    for (char c : clave)
+        if (c < 0x21 || c > 0x7e || c == '"' || c == '\\')
+            return std::nullopt;
+    return clave;
+}
 
 QByteArray dump(const Json &json)
 {
@@ -66,7 +134,27 @@ ApiReply ApiHandler::badRequest(const QString &reason)
     return {400, dump(Json{{"error", reason.toStdString()}})};
 }
 
-ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
+QString ApiHandler::claveCliente(const HttpRequest &request)
+{
+    // A kiosk names itself with a random id made once per installation; kiosks behind one
+    // address (a NAT, a proxy) are then told apart. Without a usable id, the address names it.
+    const QString id = QString::fromLatin1(request.header("x-terminal-id"));
+    return esIdTerminal(id) ? id : clientAddress(request.peer);
+}
+
+ApiReply ApiHandler::handle(const HttpRequest &request)
+{
+    const QString cliente = claveCliente(request);
+    const auto clave = claveIdempotencia(request.header("idempotency-key"));
+    if (!clave) {
+        qCWarning(lcServer).noquote() << cliente << "request refused: malformed Idempotency-Key";
+        return badRequest(QStringLiteral("Idempotency-Key must be 1 to %1 visible characters")
+                              .arg(kMaxClave));
+    }
+    return handle(request.body, cliente, *clave);
+}
+
+ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente, const QByteArray &clave)
 {
     const auto refuse = [&cliente](const QString &reason) {
         qCWarning(lcServer).noquote() << cliente << "request refused:" << reason;
@@ -78,9 +166,11 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
     // recursively, and one deep request would take the whole server down.
     if (!JsonLimits::withinDepth(std::string_view(body.constData(), size_t(body.size()))))
         return refuse(QStringLiteral("body nested deeper than %1 levels").arg(JsonLimits::kMaxDepth));
-    const Json request = Json::parse(body.cbegin(), body.cend(), nullptr, false);
-    if (request.is_discarded())
-        return refuse(QStringLiteral("body is not valid JSON"));
+    QString why;
+    const std::optional<Json> parsed = parseEstricto(body, why);
+    if (!parsed)
+        return refuse(why);
+    const Json &request = *parsed;
     if (!request.is_object())
         return refuse(QStringLiteral("body is not a JSON object"));
     const auto action = stringMember(request, "action");
@@ -94,9 +184,13 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
         if (!it->is_string())
             return refuse(QStringLiteral("\"db_host\" must be a string or null"));
         dbHost = QString::fromStdString(it->get<std::string>());
+        if (!textoImprimible(dbHost, kMaxDbHost))
+            return refuse(QStringLiteral("\"db_host\" must be at most %1 bytes of printable text")
+                              .arg(kMaxDbHost));
     }
-    if (m_dbHosts.value(cliente, QStringLiteral("\x01")) != dbHost) {
-        m_dbHosts.insert(cliente, dbHost);
+    // Only the clients seen last are remembered, so many addresses cannot fill the memory.
+    if (const QString *antes = m_dbHosts.object(cliente); !antes || *antes != dbHost) {
+        m_dbHosts.insert(cliente, new QString(dbHost));
         qCInfo(lcServer).noquote()
             << cliente << "names database"
             << (dbHost.isNull() ? QStringLiteral("(none)") : logText(dbHost, 40))
@@ -105,14 +199,21 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
 
     if (action->isEmpty())
         return {200, {}};
+    // A catalogue that could not be read whole is a failure, never a shorter menu.
+    const auto catalogo = [this](const auto &lee) {
+        (void)m_db.tomaErrorLectura();
+        const Json answer = lee();
+        const QString error = m_db.tomaErrorLectura();
+        return error.isEmpty() ? ok(answer) : serverError(error);
+    };
     if (*action == QLatin1String("consulta_articulos"))
-        return ok(m_db.consultaArticulos());
+        return catalogo([this] { return m_db.consultaArticulos(); });
     if (*action == QLatin1String("consulta_extras"))
-        return ok(Json{{"extras", m_db.extras()}});
+        return catalogo([this] { return Json{{"extras", m_db.extras()}}; });
     if (*action == QLatin1String("consulta_salsas"))
-        return ok(Json{{"salsas", m_db.salsas()}});
+        return catalogo([this] { return Json{{"salsas", m_db.salsas()}}; });
     if (*action == QLatin1String("consulta_picores"))
-        return ok(Json{{"picores", m_db.picores()}});
+        return catalogo([this] { return Json{{"picores", m_db.picores()}}; });
 
     const bool articulos = *action == QLatin1String("compara_imagenes_articulos");
     if (articulos || *action == QLatin1String("compara_imagenes_familias")) {
@@ -152,6 +253,8 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
         const auto detalles = stringMember(request, "detalles");
         if (!detalles)
             return refuse(QStringLiteral("\"detalles\" must be a string"));
+        if (detalles->size() > kMaxTexto)
+            return refuse(QStringLiteral("order text longer than %1 characters").arg(kMaxTexto));
         QList<OrderText::LineaProceso> lineas;
         QString error;
         if (!OrderText::parseProceso(*detalles, lineas, error) ||
@@ -173,32 +276,53 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
         const auto detalles = stringMember(request, "detalles");
         if (!detalles)
             return refuse(QStringLiteral("\"detalles\" must be a string"));
-        QList<OrderText::LineaFinal> lineas;
         QString error;
+        // An order already stored under its key is answered before the menu is consulted: a
+        // dish renamed meanwhile must not turn the customer's retry into a refusal.
+        if (!clave.isEmpty()) {
+            std::optional<ComandaPrevia> previa;
+            if (!m_db.comandaPrevia(cliente, QString::fromLatin1(clave), previa, error))
+                return serverError(error);
+            if (previa && previa->detalles != *detalles) {
+                qCWarning(lcServer).noquote() << cliente << "reused the key of order" << previa->pedido
+                                              << "for another order: refused";
+                return {422, dump(Json{{"error", "Idempotency-Key already used for another order"}})};
+            }
+            if (previa) {
+                qCInfo(lcServer).noquote() << cliente << "sent order" << previa->pedido
+                                           << "again: answered with its number, nothing stored";
+                return ok(Json{{"pedido", std::to_string(previa->pedido)}});
+            }
+        }
+        if (detalles->size() > kMaxTexto)
+            return refuse(QStringLiteral("order text longer than %1 characters").arg(kMaxTexto));
+        QList<OrderText::LineaFinal> lineas;
         std::optional<OrderCheck::Comanda> comanda;
         if (OrderText::parseFinal(*detalles, lineas, error))
             comanda = OrderCheck::revisa(menu(), lineas, error);
         if (!comanda)
             return refuse(QStringLiteral("bad order: ") + error);
-        const auto guardada = m_db.guardaComanda(*comanda, *detalles, cliente, dbHost, error);
+        qsizetype renglones = comanda->lineas.size();
+        for (const auto &l : comanda->lineas)
+            renglones += l.extras.size();
+        if (renglones > kMaxRenglones)
+            return refuse(QStringLiteral("bad order: more than %1 lines and extras in all")
+                              .arg(kMaxRenglones));
+        const auto guardada =
+            m_db.guardaComanda(*comanda, *detalles, cliente, dbHost, error, QString::fromLatin1(clave));
         if (!guardada)
             return serverError(error);
-        if (guardada->repetida) {
-            qCInfo(lcServer).noquote() << cliente << "sent order" << guardada->pedido
-                                       << "again: answered with its number, nothing stored";
-        } else {
-            qCInfo(lcServer).noquote()
-                << cliente << "order" << guardada->pedido << "stored:" << comanda->lineas.size()
-                << "lines, total" << OrderCheck::dinero(comanda->total);
-            if (comanda->diferencias() > 0)
-                qCWarning(lcServer).noquote()
-                    << cliente << "order" << guardada->pedido << "was priced"
-                    << OrderCheck::dinero(comanda->totalKiosco) << "by the kiosk; the menu's"
-                    << OrderCheck::dinero(comanda->total) << "stands (" << comanda->diferencias()
-                    << "prices differ)";
-            if (m_alGuardar)
-                m_alGuardar(guardada->pedido);
-        }
+        qCInfo(lcServer).noquote()
+            << cliente << "order" << guardada->pedido << "stored:" << comanda->lineas.size()
+            << "lines, total" << OrderCheck::dinero(comanda->total);
+        if (comanda->diferencias() > 0)
+            qCWarning(lcServer).noquote()
+                << cliente << "order" << guardada->pedido << "was priced"
+                << OrderCheck::dinero(comanda->totalKiosco) << "by the kiosk; the menu's"
+                << OrderCheck::dinero(comanda->total) << "stands (" << comanda->diferencias()
+                << "prices differ)";
+        if (m_alGuardar)
+            m_alGuardar(guardada->pedido);
         return ok(Json{{"pedido", std::to_string(guardada->pedido)}});
     }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "http/httpmessage.h"
 #include "menu/menuindex.h"
+#include "store/database.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QCache>
 #include <QString>
 
 #include <functional>
@@ -24,10 +26,30 @@ public:
     /// Bodies larger than this are refused without being read as JSON.
     static constexpr qsizetype kMaxBody = 1024 * 1024;
 
+    /// The longest "db_host", in bytes of UTF-8.
+    static constexpr qsizetype kMaxDbHost = 255;
+    /// The longest Idempotency-Key and X-Terminal-Id (esIdTerminal).
+    static constexpr qsizetype kMaxClave = 255;
+    static constexpr qsizetype kMaxTerminal = kMaxIdTerminal;
+    /// What one order may take in the database: a text of at most kMaxTexto characters, and
+    /// at most kMaxRenglones lines and extras in all (a few tens of kilobytes stored).
+    static constexpr qsizetype kMaxTexto = 16 * 1024;
+    static constexpr qsizetype kMaxRenglones = 400;
+    /// How many clients' "db_host" are remembered for the log (the least recently seen go).
+    static constexpr int kMaxClientesRecordados = 256;
+
     ApiHandler(Database &db, PhotoStore &photos);
 
-    /// Answers one request body sent by the client at `cliente` (its network address).
-    ApiReply handle(const QByteArray &body, const QString &cliente);
+    /// Whom the per-terminal rules (the order in progress, the order's key, the terminal's name)
+    /// take a request to come from: the terminal's own id when it sends one, else its address.
+    [[nodiscard]] static QString claveCliente(const HttpRequest &request);
+
+    /// Answers one request of the script, with its sender by claveCliente and its order's
+    /// Idempotency-Key.
+    ApiReply handle(const HttpRequest &request);
+    /// Answers one request body sent by the client `cliente` (claveCliente); `clave` is the
+    /// order's idempotency key, empty when the client sent none.
+    ApiReply handle(const QByteArray &body, const QString &cliente, const QByteArray &clave = {});
 
     /// The reply for a refused request, also used by the HTTP layer.
     static ApiReply badRequest(const QString &reason);
@@ -46,5 +68,5 @@ private:
     MenuIndex m_menu;
     qint64 m_versionMenu = 0;
     std::function<void(qint64)> m_alGuardar;
-    QHash<QString, QString> m_dbHosts; ///< the last "db_host" each client sent, for the log
+    QCache<QString, QString> m_dbHosts{kMaxClientesRecordados}; ///< the last "db_host" each client sent, for the log
 };

@@ -55,7 +55,10 @@ bool AdminStore::guardaPinCocina(const QByteArray &hash, QString &error)
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('hash_pin_cocina', ?)"));
     q.addBindValue(QString::fromLatin1(hash));
     QSqlQuery borra(m_db);
+    // A new PIN also starts its count of wrong attempts afresh.
     if (!q.exec() || !borra.exec(QStringLiteral("DELETE FROM cocina_sesiones")) ||
+        !borra.exec(QStringLiteral("DELETE FROM ajustes WHERE clave IN ('pin_fallos',"
+                                   " 'pin_ultimo_fallo')")) ||
         !m_db.commit()) {
         error = q.lastError().isValid() ? q.lastError().text() : m_db.lastError().text();
         m_db.rollback();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -90,6 +90,19 @@ const char *const kVersion2[] = {
     "ALTER TABLE pedido_extras ADD COLUMN precio_kiosco REAL",
     "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
     " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
+};
+
+/// Version 6: orders are told apart by the idempotency key their kiosk sends, per client,
+/// instead of by comparing a terminal's last order text; an import's photos wait for their
+/// catalogue.
+const char *const kVersion6[] = {
+    "CREATE TABLE claves_comanda (cliente TEXT NOT NULL, clave TEXT NOT NULL,"
+    " pedido INTEGER NOT NULL REFERENCES pedidos(pedido), fecha TEXT NOT NULL,"
+    " PRIMARY KEY (cliente, clave))",
+    "CREATE INDEX claves_comanda_fecha ON claves_comanda (fecha)",
+    "DROP TABLE ultimas_comandas",
+    // Photos an import wrote beside their places, switched in with the catalogue that names them.
+    "CREATE TABLE fotos_pendientes (nueva TEXT PRIMARY KEY, destino TEXT NOT NULL)",
 };
 
 QString nextConnectionName()
@@ -235,11 +248,32 @@ bool Database::open(const QString &file, QString &error)
     // survive a power cut once its number has been answered.
     if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), error) ||
         !exec(QStringLiteral("PRAGMA synchronous=FULL"), error) ||
-        !exec(QStringLiteral("PRAGMA foreign_keys=ON"), error) || !creaEsquema(error)) {
+        !exec(QStringLiteral("PRAGMA foreign_keys=ON"), error) || !revisaIntegridad(error) ||
+        !creaEsquema(error)) {
         close();
         return false;
     }
     return true;
+}
+
+bool Database::revisaIntegridad(QString &error)
+{
+    // A damaged page would otherwise read as missing rows: a menu without dishes, orders gone.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        error = QStringLiteral("the database is damaged: %1").arg(q.lastError().text());
+        return false;
+    }
+    QStringList problemas;
+    while (q.next())
+        problemas.append(q.value(0).toString());
+    if (q.lastError().isValid())
+        problemas.append(q.lastError().text());
+    if (problemas == QStringList{QStringLiteral("ok")})
+        return true;
+    error = QStringLiteral("the database is damaged (PRAGMA quick_check: %1)")
+                .arg(logText(problemas.join(QStringLiteral("; ")), 300));
+    return false;
 }
 
 bool Database::creaEsquema(QString &error)
@@ -280,7 +314,7 @@ bool Database::migra(int desde, QString &error)
     const struct {
         int version;
         std::span<const char *const> pasos;
-    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}};
+    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {6, kVersion6}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
@@ -403,7 +437,7 @@ Database::Json Database::familias()
     Json out = Json::array();
     QSqlQuery q(m_db);
     // A family whose dishes are all sold out is left out, as its dishes are.
-    q.exec(QStringLiteral(
+    lee(q, QStringLiteral(
         "SELECT familia, nombre_familia, archivo_imagen FROM familias f WHERE NOT EXISTS"
         " (SELECT 1 FROM articulos a WHERE a.familia = f.familia) OR EXISTS (SELECT 1 FROM"
         " articulos a WHERE a.familia = f.familia AND a.disponible = 1) ORDER BY orden, familia"));
@@ -411,6 +445,7 @@ Database::Json Database::familias()
         out.push_back({{"familia", text(q.value(0))},
                        {"nombre_familia", text(q.value(1))},
                        {"archivo_imagen", text(q.value(2))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -418,7 +453,7 @@ Database::Json Database::articulos(bool agotados)
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
+    lee(q, QStringLiteral("SELECT articulo, nombre_articulo, familia, archivo_imagen, ubicacion_URL,"
                           " precio, clave_articulo, numero_salsas, lleva_extras FROM articulos%1"
                           " ORDER BY orden, clave_articulo")
                .arg(agotados ? QString() : QStringLiteral(" WHERE disponible = 1")));
@@ -432,6 +467,7 @@ Database::Json Database::articulos(bool agotados)
                        {"clave_articulo", integer(q.value(6))},
                        {"numero_salsas", integer(q.value(7))},
                        {"lleva_extras", integer(q.value(8))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -439,7 +475,7 @@ Database::Json Database::extras()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral(
+    lee(q, QStringLiteral(
         "SELECT p.articulo_platillo, p.platillo_extra, p.limite, e.es_salsa, e.precio, e.articulo,"
         " e.nombre_articulo FROM extras_platillo p JOIN extras e USING (platillo_extra)"
         " ORDER BY p.orden"));
@@ -451,6 +487,7 @@ Database::Json Database::extras()
                        {"precio", q.value(4).toDouble()},
                        {"articulo", text(q.value(5))},
                        {"nombre_articulo", text(q.value(6))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -458,12 +495,13 @@ Database::Json Database::salsas()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT salsa, picor, nombre_salsa, clave FROM salsas ORDER BY salsa"));
+    lee(q, QStringLiteral("SELECT salsa, picor, nombre_salsa, clave FROM salsas ORDER BY salsa"));
     while (q.next())
         out.push_back({{"salsa", integer(q.value(0))},
                        {"picor", integer(q.value(1))},
                        {"nombre_salsa", text(q.value(2))},
                        {"clave", text(q.value(3))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -471,11 +509,12 @@ Database::Json Database::picores()
 {
     Json out = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT picor, color_hex, nombre_picor FROM picores ORDER BY picor"));
+    lee(q, QStringLiteral("SELECT picor, color_hex, nombre_picor FROM picores ORDER BY picor"));
     while (q.next())
         out.push_back({{"picor", integer(q.value(0))},
                        {"color_hex", text(q.value(1))},
                        {"nombre_picor", text(q.value(2))}});
+    revisaLectura(q);
     return out;
 }
 
@@ -507,31 +546,34 @@ Database::Json Database::carta()
     carta["tasa_IVA"] = tasaIVA();
     Json picores = Json::array();
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT picor, nombre_picor, color_hex FROM picores ORDER BY picor"));
+    lee(q, QStringLiteral("SELECT picor, nombre_picor, color_hex FROM picores ORDER BY picor"));
     while (q.next())
         picores.push_back({{"picor", integer(q.value(0))},
                            {"nombre_picor", text(q.value(1))},
                            {"color_hex", text(q.value(2))}});
+    revisaLectura(q);
     carta["picores"] = picores;
     Json salsas = Json::array();
-    q.exec(QStringLiteral("SELECT salsa, nombre_salsa, clave, picor FROM salsas ORDER BY salsa"));
+    lee(q, QStringLiteral("SELECT salsa, nombre_salsa, clave, picor FROM salsas ORDER BY salsa"));
     while (q.next())
         salsas.push_back({{"salsa", integer(q.value(0))},
                           {"nombre_salsa", text(q.value(1))},
                           {"clave", text(q.value(2))},
                           {"picor", integer(q.value(3))}});
+    revisaLectura(q);
     carta["salsas"] = salsas;
     Json familias = Json::array();
-    q.exec(QStringLiteral("SELECT familia, nombre_familia, orden, archivo_imagen FROM familias"
+    lee(q, QStringLiteral("SELECT familia, nombre_familia, orden, archivo_imagen FROM familias"
                           " ORDER BY orden, familia"));
     while (q.next())
         familias.push_back({{"familia", text(q.value(0))},
                             {"nombre_familia", text(q.value(1))},
                             {"orden", integer(q.value(2))},
                             {"archivo_imagen", text(q.value(3))}});
+    revisaLectura(q);
     carta["familias"] = familias;
     Json extras = Json::array();
-    q.exec(QStringLiteral("SELECT platillo_extra, articulo, nombre_articulo, precio, es_salsa"
+    lee(q, QStringLiteral("SELECT platillo_extra, articulo, nombre_articulo, precio, es_salsa"
                           " FROM extras ORDER BY platillo_extra"));
     while (q.next())
         extras.push_back({{"platillo_extra", integer(q.value(0))},
@@ -539,22 +581,25 @@ Database::Json Database::carta()
                           {"nombre_articulo", text(q.value(2))},
                           {"precio", q.value(3).toDouble()},
                           {"es_salsa", q.value(4).toLongLong() != 0}});
+    revisaLectura(q);
     carta["extras"] = extras;
     Json platillos = Json::array();
     QSqlQuery ofertas(m_db);
     ofertas.prepare(QStringLiteral("SELECT e.articulo, p.limite FROM extras_platillo p JOIN extras"
                                    " e USING (platillo_extra) WHERE p.articulo_platillo = ?"
                                    " ORDER BY p.orden"));
-    q.exec(QStringLiteral("SELECT clave_articulo, articulo, nombre_articulo, familia, precio,"
+    lee(q, QStringLiteral("SELECT clave_articulo, articulo, nombre_articulo, familia, precio,"
                           " numero_salsas, lleva_extras, orden, archivo_imagen, disponible"
                           " FROM articulos ORDER BY orden, clave_articulo"));
     while (q.next()) {
         Json ofrecidos = Json::array();
         ofertas.addBindValue(q.value(0));
-        ofertas.exec();
+        if (!ofertas.exec())
+            revisaLectura(ofertas);
         while (ofertas.next())
             ofrecidos.push_back(
                 {{"articulo", text(ofertas.value(0))}, {"limite", integer(ofertas.value(1))}});
+        revisaLectura(ofertas);
         platillos.push_back({{"clave_articulo", integer(q.value(0))},
                              {"articulo", text(q.value(1))},
                              {"nombre_articulo", text(q.value(2))},
@@ -567,11 +612,13 @@ Database::Json Database::carta()
                              {"disponible", q.value(9).toLongLong() != 0},
                              {"extras", ofrecidos}});
     }
+    revisaLectura(q);
     carta["platillos"] = platillos;
     return carta;
 }
 
-bool Database::reemplazaCatalogo(const Json &carta, QString &error)
+bool Database::reemplazaCatalogo(const Json &carta, QString &error,
+                                 const QList<FotoPendiente> &fotos)
 {
     const auto falla = [&] {
         if (error.isEmpty())
@@ -642,22 +689,91 @@ bool Database::reemplazaCatalogo(const Json &carta, QString &error)
         !inserta(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('version_catalogo', ?)"),
                  {QString::number(versionCatalogo() + 1)}))
         return false;
+    for (const FotoPendiente &f : fotos)
+        if (!inserta(QStringLiteral("INSERT OR REPLACE INTO fotos_pendientes VALUES (?, ?)"),
+                     {f.nueva, f.destino}))
+            return false;
     if (!t.commit())
         return falla();
     return true;
 }
 
+std::optional<QList<FotoPendiente>> Database::fotosPendientes()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT nueva, destino FROM fotos_pendientes ORDER BY destino")))
+        return std::nullopt;
+    QList<FotoPendiente> out;
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return out;
+}
+
+bool Database::terminaFotos(QString &error)
+{
+    return exec(QStringLiteral("DELETE FROM fotos_pendientes"), error);
+}
+
 double Database::tasaIVA()
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'tasa_IVA'"));
-    return q.next() ? q.value(0).toString().toDouble() : 0.0;
+    lee(q, QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'tasa_IVA'"));
+    const double tasa = q.next() ? q.value(0).toString().toDouble() : 0.0;
+    revisaLectura(q);
+    return tasa;
+}
+
+void Database::lee(QSqlQuery &q, const QString &sql)
+{
+    if (!q.exec(sql))
+        revisaLectura(q);
+}
+
+void Database::revisaLectura(const QSqlQuery &q)
+{
+    if (q.lastError().isValid() && m_errorLectura.isEmpty())
+        m_errorLectura = q.lastError().text();
+}
+
+QString Database::tomaErrorLectura()
+{
+    return std::exchange(m_errorLectura, QString());
+}
+
+namespace {
+
+/// The oldest time, as stored in `fecha`, at which an idempotency key still holds.
+QString inicioVigencia(const QDateTime &ahora)
+{
+    return ahora.addSecs(-Database::kVigenciaClaveSegundos).toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+bool Database::comandaPrevia(const QString &cliente, const QString &clave,
+                             std::optional<ComandaPrevia> &previa, QString &error)
+{
+    previa.reset();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT c.pedido, p.detalles FROM claves_comanda c JOIN pedidos p"
+                             " USING (pedido) WHERE c.cliente = ? AND c.clave = ? AND c.fecha >= ?"));
+    q.addBindValue(nonNull(cliente));
+    q.addBindValue(nonNull(clave));
+    q.addBindValue(inicioVigencia(QDateTime::currentDateTimeUtc()));
+    if (!run(q, error))
+        return false;
+    if (q.next())
+        previa = ComandaPrevia{q.value(0).toLongLong(), q.value(1).toString()};
+    return true;
 }
 
 std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda &comanda,
                                                        const QString &detalles,
                                                        const QString &cliente,
-                                                       const QString &dbHost, QString &error)
+                                                       const QString &dbHost, QString &error,
+                                                       const QString &clave)
 {
     const auto fallo = [&] {
         error = error.isEmpty() ? m_db.lastError().text() : error;
@@ -667,22 +783,6 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     if (!t.started())
         return fallo();
     const QDateTime ahora = QDateTime::currentDateTimeUtc();
-
-    QSqlQuery ultima(m_db);
-    ultima.prepare(
-        QStringLiteral("SELECT pedido, detalles, fecha FROM ultimas_comandas WHERE cliente = ?"));
-    ultima.addBindValue(nonNull(cliente));
-    if (!run(ultima, error))
-        return fallo();
-    if (ultima.next() && ultima.value(1).toString() == detalles) {
-        const qint64 anterior = ultima.value(0).toLongLong();
-        const QDateTime antes = QDateTime::fromString(ultima.value(2).toString(), Qt::ISODateWithMs);
-        ultima.finish();
-        const qint64 segundos = antes.secsTo(ahora);
-        if (antes.isValid() && segundos >= 0 && segundos <= kVentanaReintentoSegundos)
-            return ComandaGuardada{anterior, true};
-    }
-    ultima.finish();
 
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO pedidos (fecha, cliente, db_host, detalles, total,"
@@ -732,35 +832,28 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
                 return fallo();
         }
     }
-    QSqlQuery recuerda(m_db);
-    recuerda.prepare(QStringLiteral("INSERT OR REPLACE INTO ultimas_comandas VALUES (?, ?, ?, ?)"));
-    recuerda.addBindValue(nonNull(cliente));
-    recuerda.addBindValue(pedido);
-    recuerda.addBindValue(nonNull(detalles));
-    recuerda.addBindValue(ahora.toString(Qt::ISODateWithMs));
+    // The key's order is answered for a day; keys older than that are dropped as orders come.
+    QSqlQuery caducas(m_db);
+    caducas.prepare(QStringLiteral("DELETE FROM claves_comanda WHERE fecha < ?"));
+    caducas.addBindValue(inicioVigencia(ahora));
+    if (!run(caducas, error))
+        return fallo();
+    if (!clave.isEmpty()) {
+        QSqlQuery recuerda(m_db);
+        recuerda.prepare(QStringLiteral("INSERT OR REPLACE INTO claves_comanda VALUES (?, ?, ?, ?)"));
+        recuerda.addBindValue(nonNull(cliente));
+        recuerda.addBindValue(clave);
+        recuerda.addBindValue(pedido);
+        recuerda.addBindValue(ahora.toString(Qt::ISODateWithMs));
+        if (!run(recuerda, error))
+            return fallo();
+    }
     QSqlQuery borra(m_db);
     borra.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
     borra.addBindValue(cliente);
-    if (!run(recuerda, error) || !run(borra, error) || !t.commit())
+    if (!run(borra, error) || !t.commit())
         return fallo();
     return ComandaGuardada{pedido, false};
-}
-
-bool Database::cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error)
-{
-    // Any change of a terminal's order in progress also ends its retry window: what it sends
-    // next is a new order.
-    Transaction t(m_db);
-    QSqlQuery fin(m_db);
-    fin.prepare(QStringLiteral("DELETE FROM ultimas_comandas WHERE cliente = ?"));
-    fin.addBindValue(nonNull(cliente));
-    if (!t.started() || !run(cambio, error) || !run(fin, error))
-        return false;
-    if (!t.commit()) {
-        error = m_db.lastError().text();
-        return false;
-    }
-    return true;
 }
 
 bool Database::guardaProceso(const QString &cliente, const QString &detalles, QString &error)
@@ -770,7 +863,7 @@ bool Database::guardaProceso(const QString &cliente, const QString &detalles, QS
     q.addBindValue(nonNull(cliente));
     q.addBindValue(nonNull(detalles));
     q.addBindValue(nowUtc());
-    return cambiaProceso(cliente, q, error);
+    return run(q, error);
 }
 
 bool Database::eliminaProceso(const QString &cliente, QString &error)
@@ -778,7 +871,7 @@ bool Database::eliminaProceso(const QString &cliente, QString &error)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM procesos WHERE cliente = ?"));
     q.addBindValue(nonNull(cliente));
-    return cambiaProceso(cliente, q, error);
+    return run(q, error);
 }
 
 std::optional<QString> Database::proceso(const QString &cliente)
@@ -986,7 +1079,7 @@ QStringList Database::terminalesConocidas()
     QStringList out;
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("SELECT cliente FROM procesos UNION SELECT cliente FROM"
-                              " ultimas_comandas UNION SELECT direccion FROM terminales"
+                              " claves_comanda UNION SELECT direccion FROM terminales"
                               " UNION SELECT cliente FROM (SELECT cliente FROM pedidos"
                               " ORDER BY pedido DESC LIMIT 5000) ORDER BY 1")))
         while (q.next())

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 
 /// One line of a stored order as the kitchen sees it. Amounts in cents; the kiosk's price is the
@@ -48,10 +49,35 @@ struct PedidoCocina {
     QDateTime entregado;   ///< when it was handed over; null before
 };
 
+/// A terminal's own id as a kiosk sends it (X-Terminal-Id): 1 to 64 letters, digits, "-" or
+/// "_". The per-terminal records (orders in progress, order keys, names) are keyed by it, or by
+/// the terminal's address when it sends none.
+inline constexpr qsizetype kMaxIdTerminal = 64;
+[[nodiscard]] inline bool esIdTerminal(QStringView id)
+{
+    return !id.isEmpty() && id.size() <= kMaxIdTerminal && std::all_of(id.begin(), id.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'_';
+    });
+}
+
 /// The outcome of storing an order.
 struct ComandaGuardada {
     qint64 pedido = 0;
     bool repetida = false; ///< a retry of the terminal's last order: nothing new was stored
+};
+
+/// An order stored earlier under the same idempotency key.
+struct ComandaPrevia {
+    qint64 pedido = 0;
+    QString detalles; ///< the order text it was stored with
+};
+
+/// A photo file written beside its place (`nueva`), to take it (`destino`) once the catalogue
+/// that names it is in.
+struct FotoPendiente {
+    QString nueva;
+    QString destino;
 };
 
 /// A photo known to the server: its id and where its file lives.
@@ -92,8 +118,13 @@ public:
     /// The whole catalogue as a menu file (see MenuFile).
     [[nodiscard]] Json carta();
     /// Replaces the whole catalogue with a menu that MenuFile::revisa accepted, in one
-    /// transaction. Stored orders and orders in progress are not touched.
-    bool reemplazaCatalogo(const Json &carta, QString &error);
+    /// transaction that also records the photos waiting to take their places (PhotoStore::
+    /// colocaPendientes). Stored orders and orders in progress are not touched.
+    bool reemplazaCatalogo(const Json &carta, QString &error, const QList<FotoPendiente> &fotos = {});
+    /// The photos recorded with the catalogue and not yet in their places; nothing on failure.
+    [[nodiscard]] std::optional<QList<FotoPendiente>> fotosPendientes();
+    /// Every recorded photo is in its place.
+    bool terminaFotos(QString &error);
     /// Grows each time the catalogue is replaced, also by another process on the same file.
     [[nodiscard]] qint64 versionCatalogo();
     /// The catalogue in the member forms the kiosks read.
@@ -104,19 +135,26 @@ public:
     [[nodiscard]] Json salsas();
     [[nodiscard]] Json picores();
     [[nodiscard]] double tasaIVA();
+    /// Why a catalogue read above failed since this was last asked (the first reason), or
+    /// empty: their answers are then incomplete and must not be served.
+    [[nodiscard]] QString tomaErrorLectura();
 
-    /// How long after an order the same terminal's identical order counts as a retry, when the
-    /// terminal has mirrored nothing since: a kiosk whose answer was lost sends the same text
-    /// again on "Reintentar", while a new customer's order is always preceded by its mirroring.
-    static constexpr qint64 kVentanaReintentoSegundos = 300;
+    /// How long an idempotency key keeps its order: a retry within it is answered with the
+    /// order's number, and stores nothing.
+    static constexpr qint64 kVigenciaClaveSegundos = 24 * 3600;
 
-    /// Stores a checked order and its lines in one transaction and drops the client's order in
-    /// progress; a retry (above) gets the number already given and stores nothing. Nothing with
-    /// a reason in `error` when the database fails.
+    /// The order the client stored under `clave` within kVigenciaClaveSegundos, in `previa`;
+    /// false with a reason when the database fails.
+    bool comandaPrevia(const QString &cliente, const QString &clave,
+                       std::optional<ComandaPrevia> &previa, QString &error);
+    /// Stores a checked order and its lines in one transaction, remembers it under the client's
+    /// idempotency key `clave` (when not empty) and drops the client's order in progress.
+    /// Nothing with a reason in `error` when the database fails.
     std::optional<ComandaGuardada> guardaComanda(const OrderCheck::Comanda &comanda,
                                                  const QString &detalles, const QString &cliente,
-                                                 const QString &dbHost, QString &error);
-    /// Keeps the client's order in progress; it also ends the client's retry window.
+                                                 const QString &dbHost, QString &error,
+                                                 const QString &clave = {});
+    /// Keeps the client's order in progress.
     bool guardaProceso(const QString &cliente, const QString &detalles, QString &error);
     bool eliminaProceso(const QString &cliente, QString &error);
     [[nodiscard]] std::optional<QString> proceso(const QString &cliente);
@@ -158,10 +196,13 @@ public:
 private:
     bool exec(const QString &sql, QString &error);
     bool creaEsquema(QString &error);
+    bool revisaIntegridad(QString &error);
+    void lee(QSqlQuery &q, const QString &sql);
+    void revisaLectura(const QSqlQuery &q);
     bool migra(int desde, QString &error);
-    bool cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error);
     bool restringePermisos(const QString &file, QString &error);
 
     QString m_connection;
     QSqlDatabase m_db;
+    QString m_errorLectura;
 };

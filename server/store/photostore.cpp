@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <filesystem>
+
 namespace {
 
 const QStringList kExtensiones = {QStringLiteral("png"), QStringLiteral("jpg"),
@@ -110,4 +112,42 @@ std::optional<QByteArray> PhotoStore::contenido(qint64 foto)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+QString PhotoStore::nombreNuevo(const QString &destino)
+{
+    return destino + QStringLiteral(".nueva");
+}
+
+bool PhotoStore::colocaPendientes(QString &error, const std::function<void(int)> &trasCada)
+{
+    const auto pendientes = m_db.fotosPendientes();
+    if (!pendientes) {
+        error = QStringLiteral("cannot read the photos waiting for their places");
+        return false;
+    }
+    int movidas = 0;
+    for (const FotoPendiente &f : *pendientes) {
+        // A photo already moved by a run cut short afterwards is in its place: nothing to do.
+        if (!QFileInfo::exists(f.nueva))
+            continue;
+        std::error_code fallo;
+        std::filesystem::rename(f.nueva.toStdU16String(), f.destino.toStdU16String(), fallo);
+        if (fallo) {
+            error = QStringLiteral("cannot move %1 to %2: %3")
+                        .arg(f.nueva, f.destino, QString::fromLocal8Bit(fallo.message().c_str()));
+            return false;
+        }
+        if (trasCada)
+            trasCada(++movidas);
+    }
+    if (!pendientes->isEmpty() && !m_db.terminaFotos(error))
+        return false;
+    // Written for a catalogue that never came in (an import stopped before it).
+    for (const Tipo tipo : {Tipo::Articulo, Tipo::Familia}) {
+        const QDir dir(carpeta(tipo));
+        for (const QString &name : dir.entryList({QStringLiteral("*.nueva")}, QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
+    return true;
 }

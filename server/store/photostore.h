@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -32,6 +33,16 @@ public:
     [[nodiscard]] std::optional<QByteArray> contenido(qint64 foto);
 
     [[nodiscard]] QString carpeta(Tipo tipo) const;
+
+    /// The name a photo is written under beside `destino` until its catalogue is in; the
+    /// comparisons never list it.
+    [[nodiscard]] static QString nombreNuevo(const QString &destino);
+    /// Moves the photos recorded with the catalogue into their places, each by one rename that
+    /// replaces the old file, and forgets them; removes photos written for a catalogue that never
+    /// came in. Run after an import and at every start, so a photo switch cut short is finished:
+    /// the folders then hold the photos of the catalogue the database holds. `trasCada`, when
+    /// given, is called after each photo moved.
+    bool colocaPendientes(QString &error, const std::function<void(int)> &trasCada = {});
 
 private:
     Database &m_db;

@@ -4,10 +4,13 @@
 #include "platform/console.h"
 #include "platform/preferencias.h"
 
+#include <algorithm>
+
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 
@@ -282,12 +285,34 @@ void DatabaseProvider::eliminaProceso(QObject *context, Ok<bool> ok, Fail fail)
         call, context, [ok](const QString &) { ok(true); }, failureValue("false"), fail);
 }
 
-void DatabaseProvider::guardaComanda(const QString &detalles, QObject *context,
-                                     Ok<std::optional<QString>> ok, Fail fail)
+QByteArray DatabaseProvider::nuevaClave()
 {
+    quint32 bits[4];
+    QRandomGenerator::system()->fillRange(bits);
+    return QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
+}
+
+QByteArray DatabaseProvider::terminalId() const
+{
+    const std::optional<QString> kept = m_preferencias->getString(kTerminalKey);
+    if (kept && kept->size() == 32 &&
+        std::all_of(kept->cbegin(), kept->cend(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        }))
+        return kept->toLatin1();
+    const QByteArray id = nuevaClave();
+    m_preferencias->setString(kTerminalKey, QString::fromLatin1(id));
+    return id;
+}
+
+void DatabaseProvider::guardaComanda(const QString &detalles, const QByteArray &clave,
+                                     QObject *context, Ok<std::optional<QString>> ok, Fail fail)
+{
+    Call call("guardaComanda", QStringLiteral("guarda_comanda"), "detalles",
+              Json(detalles.toStdString()));
+    call.clave = clave;
     post(
-        Call("guardaComanda", QStringLiteral("guarda_comanda"), "detalles",
-             Json(detalles.toStdString())),
+        call,
         context,
         [ok](const QString &text) {
             Console::print(text);
@@ -329,6 +354,11 @@ void DatabaseProvider::post(const Call &call, QObject *context, OnText onText,
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/json; charset=utf-8"));
     request.setRawHeader("Connection", "close");
+    // Extensions that a server which does not know them ignores: which terminal asks, and for
+    // "guarda_comanda" which order this is, so that a retry is recognised as one.
+    request.setRawHeader("X-Terminal-Id", terminalId());
+    if (!call.clave.isEmpty())
+        request.setRawHeader("Idempotency-Key", '"' + call.clave + '"');
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

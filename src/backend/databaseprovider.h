@@ -67,8 +67,18 @@ public:
     void cargaImagen(qint64 foto, QObject *context, Ok<std::optional<QString>> ok, Fail fail);
     void guardaProceso(const QString &detalles, QObject *context, Ok<bool> ok, Fail fail);
     void eliminaProceso(QObject *context, Ok<bool> ok, Fail fail);
-    void guardaComanda(const QString &detalles, QObject *context, Ok<std::optional<QString>> ok,
-                       Fail fail);
+    /// Stores the finished order under `clave`, its idempotency key (nuevaClave): the same key on
+    /// every retry of one order, so that a server that stored it already answers its number.
+    void guardaComanda(const QString &detalles, const QByteArray &clave, QObject *context,
+                       Ok<std::optional<QString>> ok, Fail fail);
+
+    /// A fresh random 128-bit key, as 32 lower-case hex digits.
+    [[nodiscard]] static QByteArray nuevaClave();
+    /// The preferences key of this installation's terminal id, made on first use.
+    static inline const QString kTerminalKey = QStringLiteral("terminal_id");
+    /// This installation's terminal id, sent as X-Terminal-Id with every request: made once and
+    /// kept in the preferences store.
+    [[nodiscard]] QByteArray terminalId() const;
 
     // Parse helpers over a decoded answer object; each throws a TypeError or FormatError.
     [[nodiscard]] static Lista<familias> parseFamilias(const Json &answer);
@@ -106,6 +116,7 @@ private:
         const char *member;
         Json value;
         bool readsText = true;
+        QByteArray clave; ///< the order's Idempotency-Key; empty for requests that need none
     };
 
     void post(const Call &call, QObject *context, OnText onText, ProviderError statusFailure,

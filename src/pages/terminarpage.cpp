@@ -1,15 +1,20 @@
 #include "pages/terminarpage.h"
 
+#include "backend/databaseprovider.h"
 #include "frame/apptheme.h"
 #include "frame/kioskservices.h"
 #include "platform/console.h"
 #include "platform/formato.h"
 
-TerminarPage::TerminarPage(QObject *parent) : QObject(parent) {}
+TerminarPage::TerminarPage(QObject *parent)
+    : QObject(parent), m_clave(DatabaseProvider::nuevaClave())
+{
+}
 
 TerminarPage::TerminarPage(KioskServices *services, double total, const QString &detalles,
                            QObject *parent)
-    : QObject(parent), m_services(services), m_total(total), m_detalles(detalles)
+    : QObject(parent), m_services(services), m_total(total), m_detalles(detalles),
+      m_clave(DatabaseProvider::nuevaClave())
 {
     componentComplete();
 }
@@ -56,7 +61,7 @@ void TerminarPage::enviarPedido()
     m_enviando = true;
     Console::print(QStringLiteral("Detalles:") + m_detalles);
     m_services->database()->guardaComanda(
-        m_detalles, this,
+        m_detalles, m_clave, this,
         [this](const std::optional<QString> &pedido) {
             m_enviando = false;
             if (!pedido) {

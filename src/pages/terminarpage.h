@@ -67,6 +67,8 @@ private:
     KioskServices *m_services = nullptr;
     double m_total = 0.0;
     QString m_detalles;
+    /// This order's idempotency key, made with the page and sent again on every "Reintentar".
+    QByteArray m_clave;
     QString m_numeroPedido;
     bool m_enviado = false;
     bool m_enviando = false;

@@ -29,8 +29,7 @@ Lectura lee(const QString &path)
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (bytes.size() > kMaxBytes)
         return {std::nullopt, QStringLiteral("El archivo %1 es demasiado grande (más de %2 bytes)")
-                                  .arg(path)
-                                  .arg(kMaxBytes)};
+                                  .arg(path, QString::number(kMaxBytes))};
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt,
                 QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString())};

@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +49,7 @@ private slots:
 
     void envelopeOfEveryOperation_data();
     void envelopeOfEveryOperation();
+    void terminalIdKeptByInstallation();
     void requestLineAndHeaders();
     void nullDbHostWhenServidorUnset();
     void hostWithPortReachesThatPort();
@@ -175,7 +177,7 @@ static QMap<QString, Starter> starters()
              d.eliminaProceso(nullptr, okInto<bool>(o, [](const bool &b) { return QVariant(b); }), failInto(o));
          }},
         {"guardaComanda", [](DatabaseProvider &d, Outcome &o) {
-             d.guardaComanda(QStringLiteral("PZ12|2|45.5||Ç"), nullptr,
+             d.guardaComanda(QStringLiteral("PZ12|2|45.5||Ç"), "0123456789abcdef0123456789abcdef", nullptr,
                              okInto<std::optional<QString>>(o, [](const std::optional<QString> &s) {
                                  return s ? QVariant(*s) : QVariant();
                              }), failInto(o));
@@ -211,7 +213,31 @@ void TestDatabaseProvider::envelopeOfEveryOperation()
     QFETCH(QByteArray, body);
     run(starters().value(operation));
     QCOMPARE(m_server->requests().size(), 1);
-    QCOMPARE(m_server->requests().first().body, body);
+    const RecordedRequest &r = m_server->requests().first();
+    QCOMPARE(r.body, body);
+    // Every request names the terminal by the id it keeps; only the order names itself by its key.
+    QCOMPARE(r.headers.value("x-terminal-id"),
+             m_prefs->getString(DatabaseProvider::kTerminalKey).value_or(QString()).toLatin1());
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
+                .match(QString::fromLatin1(r.headers.value("x-terminal-id")))
+                .hasMatch());
+    QCOMPARE(r.headers.value("idempotency-key"),
+             operation == QLatin1String("guardaComanda")
+                 ? QByteArray("\"0123456789abcdef0123456789abcdef\"")
+                 : QByteArray());
+}
+
+void TestDatabaseProvider::terminalIdKeptByInstallation()
+{
+    const QByteArray id = m_db->terminalId();
+    QCOMPARE(m_db->terminalId(), id);
+    m_prefs->sync();
+    // Read back by the next start of the kiosk; another installation makes its own.
+    Preferencias again(m_prefs->fileName());
+    QCOMPARE(DatabaseProvider(m_network.get(), &again).terminalId(), id);
+    Preferencias other(m_dir->filePath(QStringLiteral("other.ini")));
+    QVERIFY(DatabaseProvider(m_network.get(), &other).terminalId() != id);
+    QVERIFY(DatabaseProvider::nuevaClave() != DatabaseProvider::nuevaClave());
 }
 
 void TestDatabaseProvider::requestLineAndHeaders()

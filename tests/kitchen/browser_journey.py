@@ -29,7 +29,7 @@ from paginas import replaced  # noqa: E402
 
 SERVER = sys.argv[1]
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
-PIN = "4826"
+PIN = "482613"
 PASSWORD = "contraseña de prueba 9"  # the back office's
 TERMINAL = "Caja 1"
 delays = []  # when each new order showed on the display and on the board

@@ -127,6 +127,15 @@ private slots:
         const auto pedidos = kiosko.server.requestsFor(QStringLiteral("guarda_comanda"));
         QCOMPARE(pedidos.size(), 2);
         QCOMPARE(pedidos.at(1).body, pedidos.at(0).body);
+        // The retry is the same order to the server: the same key; the next order has its own.
+        const QByteArray clave = pedidos.at(0).headers.value("idempotency-key");
+        QVERIFY(clave.size() == 34);
+        QCOMPARE(pedidos.at(1).headers.value("idempotency-key"), clave);
+        TerminarPage siguiente(kiosko.services.get(), 91.0, kDetalles);
+        QTRY_COMPARE(kiosko.server.requestsFor(QStringLiteral("guarda_comanda")).size(), 3);
+        const auto otra = kiosko.server.requestsFor(QStringLiteral("guarda_comanda")).at(2);
+        QCOMPARE(otra.body, pedidos.at(0).body);
+        QVERIFY(otra.headers.value("idempotency-key") != clave);
     }
 
     void volverAlInicio()

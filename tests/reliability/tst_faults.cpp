@@ -276,8 +276,8 @@ void TestFaults::checkoutFaults_data()
     QTest::newRow("500") << Fault::Status500 << "0" << 0;
     QTest::newRow("answer never comes") << Fault::Hang << QString() << 0;
     // The server stored the order and its answer was lost or spoiled on the way: the retry that
-    // the kiosk offers is the same order from the same terminal with nothing in between, which
-    // the server answers with the number it already gave, storing nothing.
+    // the kiosk offers carries the order's Idempotency-Key again, which the server answers with
+    // the number it already gave, storing nothing.
     QTest::newRow("reset halfway") << Fault::ResetHalfway << QString() << 1;
     QTest::newRow("garbage") << Fault::Garbage << QString() << 1;
     QTest::newRow("truncated") << Fault::Truncated << QString() << 1;
@@ -398,7 +398,7 @@ void TestFaults::serverDiesAfterStoringAndComesBack()
 {
     // The server stores the order and dies before its answer leaves; the kiosk offers the retry,
     // which fails while the server is down and succeeds once it is back. The restarted server
-    // recognises the retry: the order is stored once, and its number is the one shown.
+    // recognises the retry by its key: the order is stored once, and its number is the one shown.
     ServerProcess server;
     QVERIFY(server.start());
     FaultProxy proxy(server.port());

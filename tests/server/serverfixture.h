@@ -52,10 +52,11 @@ struct ServerFixture {
 
     [[nodiscard]] QString databaseFile() const { return dir.filePath(QStringLiteral("db.sqlite")); }
 
-    /// Sends a request body as JSON text from `client`.
-    ApiReply send(const Json &body, const QString &client = QStringLiteral("10.0.0.7"))
+    /// Sends a request body as JSON text from `client`, with the order's idempotency key.
+    ApiReply send(const Json &body, const QString &client = QStringLiteral("10.0.0.7"),
+                  const QByteArray &clave = {})
     {
-        return api->handle(QByteArray::fromStdString(body.dump()), client);
+        return api->handle(QByteArray::fromStdString(body.dump()), client, clave);
     }
 
     /// A request as the kiosk builds it: db_host, action, then the argument.

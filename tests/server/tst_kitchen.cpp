@@ -1,6 +1,9 @@
 // The kitchen's screens against the running server over plain HTTP: who may move an order
 // through its states and when, and the live event stream with its catching up on reconnection.
 
+#include "admin/acceso.h"
+#include "admin/cocinaadmin.h"
+#include "admin/formulario.h"
 #include "admin/secreto.h"
 #include "restaurantserver.h"
 #include "store/adminstore.h"
@@ -107,6 +110,10 @@ private slots:
     void eventsReachEveryScreenAndCatchUp();
     void boardStreamCarriesOnlyNumbers();
     void upgradeCountsOldOrdersHandedOver();
+    void pinGuessingIsSlowedGlobally();
+    void wrongPinsCloseEveryAddressAndAreShown();
+    void newPinHasSixDigits_data();
+    void newPinHasSixDigits();
 
 private:
     Answer send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
@@ -349,7 +356,10 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         for (const char *sql :
              {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
-              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "PRAGMA user_version=4"})
+              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda", "DROP TABLE fotos_pendientes",
+              "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
+              " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
+              "PRAGMA user_version=4"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }
     Database db;
@@ -364,6 +374,100 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
     QCOMPARE(abiertos->size(), 1);
     QCOMPARE(abiertos->first().pedido, 3);
     QCOMPARE(mas, 0);
+}
+
+void TestKitchen::pinGuessingIsSlowedGlobally()
+{
+    // 49 addresses guess a 4-digit PIN, each as soon as the brakes let it: on average the PIN
+    // falls at the 5,000th guess, which must take at least 30 days. The clock is simulated.
+    constexpr qint64 kDia = 24 * 3600 * 1000LL;
+    Freno freno{Freno::Opciones()};
+    QList<qint64> libre(49, 0); // when each address may try again
+    qint64 ahora = 0;
+    for (int intento = 0; intento < 5000; ++intento) {
+        const auto cual = std::min_element(libre.begin(), libre.end());
+        ahora = std::max(ahora, *cual);
+        ahora += freno.esperaGlobal(ahora);
+        const QString cliente = QStringLiteral("10.0.0.%1").arg(cual - libre.begin());
+        QVERIFY(freno.empieza(cliente));
+        const int espera = freno.fallo(cliente, ahora);
+        freno.termina(cliente);
+        *cual = ahora + espera;
+    }
+    QVERIFY2(ahora >= 30 * kDia, qPrintable(QString::number(double(ahora) / kDia) + " days"));
+    // Braked, the addresses cannot try together: while one attempt is checked, the others wait.
+    ahora += freno.esperaGlobal(ahora);
+    QVERIFY(freno.empieza(QStringLiteral("10.0.0.1")));
+    QVERIFY(freno.esperaGlobal(ahora) > 0);
+    freno.termina(QStringLiteral("10.0.0.1"));
+    QCOMPARE(freno.esperaGlobal(ahora), 0);
+
+    // Once the guessing stops, the brake eases within a day; a cook who then mistypes twice
+    // waits a second and two, and nobody else waits at all.
+    ahora += kDia;
+    QCOMPARE(freno.esperaGlobal(ahora), 0);
+    QCOMPARE(freno.fallo(QStringLiteral("10.0.0.200"), ahora), 1000);
+    QCOMPARE(freno.fallo(QStringLiteral("10.0.0.200"), ahora + 1000), 2000);
+    QCOMPARE(freno.esperaGlobal(ahora + 3000), 0);
+    QCOMPARE(freno.fallo(QStringLiteral("10.0.0.201"), ahora + 3000), 1000);
+}
+
+void TestKitchen::wrongPinsCloseEveryAddressAndAreShown()
+{
+    // Wrong PINs from eleven addresses: past ten, every address waits, even with the right PIN.
+    m_reloj += 2 * 24 * 3600 * 1000LL; // earlier tests' wrong PINs eased
+    const qint64 antes = m_server.database().ajuste(QStringLiteral("pin_fallos")).toLongLong();
+    for (int i = 2; i <= 12; ++i) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("wrong PIN")));
+        QTcpSocket s;
+        s.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(i)));
+        s.connectToHost(QHostAddress::LocalHost, m_server.port());
+        QVERIFY(QTest::qWaitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000));
+        s.write("POST /cocina/entrar HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+                "application/x-www-form-urlencoded\r\nContent-Length: 8\r\n\r\npin=1111");
+        QByteArray r;
+        (void)QTest::qWaitFor(
+            [&] {
+                r += s.readAll();
+                return s.state() == QAbstractSocket::UnconnectedState;
+            },
+            10000);
+        QVERIFY2(r.startsWith("HTTP/1.1 403"), r.constData());
+    }
+    int status = 0;
+    QVERIFY(entra(kPin, &status).first.isEmpty());
+    QCOMPARE(status, 429);
+    m_reloj += 1001;
+    QVERIFY(!entra(kPin).first.isEmpty());
+    // The back office counts them.
+    QCOMPARE(m_server.database().ajuste(QStringLiteral("pin_fallos")).toLongLong(), antes + 11);
+    const QByteArray pagina = CocinaAdmin(m_server.database()).pagina({}, {});
+    QVERIFY2(pagina.contains(QStringLiteral("Intentos fallidos con este PIN: %1; el último")
+                                 .arg(antes + 11)
+                                 .toUtf8()),
+             pagina.constData());
+    QVERIFY(pagina.contains("desde 127.0.0.12."));
+    m_reloj += 2 * 24 * 3600 * 1000LL; // the brake eased for the tests after
+}
+
+void TestKitchen::newPinHasSixDigits_data()
+{
+    QTest::addColumn<QByteArray>("pin");
+    QTest::addColumn<bool>("aceptado");
+    QTest::newRow("4 digits") << QByteArray("4321") << false;
+    QTest::newRow("5 digits") << QByteArray("54321") << false;
+    QTest::newRow("6 digits") << QByteArray("654321") << true;
+    QTest::newRow("8 digits") << QByteArray("87654321") << true;
+    QTest::newRow("9 digits") << QByteArray("987654321") << false;
+}
+
+void TestKitchen::newPinHasSixDigits()
+{
+    // A PIN set anew has 6 digits or more; the 4-digit PIN these tests log in with still works.
+    QFETCH(QByteArray, pin);
+    const Formulario form = Formulario::deCuerpo("application/x-www-form-urlencoded",
+                                                 "pin=" + pin + "&pin2=" + pin);
+    QTEST(CocinaAdmin::revisaPin(form).isEmpty(), "aceptado");
 }
 
 QTEST_GUILESS_MAIN(TestKitchen)

@@ -8,6 +8,7 @@
 #include "store/photostore.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -24,9 +25,14 @@ struct Run {
     QString err;
 };
 
-Run kioskServer(const QStringList &args)
+Run kioskServer(const QStringList &args, const QByteArray &corte = {})
 {
     QProcess p;
+    if (!corte.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KIOSK_SERVER_CORTA_IMPORTACION"), QString::fromLatin1(corte));
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(KIOSK_SERVER_EXE), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -55,6 +61,8 @@ private slots:
     void badFilesChangeNothingAndNameEachPlace_data();
     void badFilesChangeNothingAndNameEachPlace();
     void importedMenuIsWhatKiosksRead();
+    void importCutShortKeepsPhotosWithTheirCatalogue_data();
+    void importCutShortKeepsPhotosWithTheirCatalogue();
 
 private:
     Run menu(const QString &action, const QString &file, const QStringList &more = {})
@@ -254,6 +262,68 @@ void TestMenuFile::importedMenuIsWhatKiosksRead()
     QCOMPARE(pedidos[0].total, qint64(4950));
     QCOMPARE(pedidos[0].totalKiosco, qint64(4500));
     QCOMPARE(pedidos[1].lineas[0].nombre, QStringLiteral("Tacos de Suadero"));
+}
+
+void TestMenuFile::importCutShortKeepsPhotosWithTheirCatalogue_data()
+{
+    QTest::addColumn<QByteArray>("corte"); // where the import's process ends
+    QTest::addColumn<bool>("nuevo");       // the catalogue found at the next start
+    QTest::newRow("before the catalogue") << QByteArray("catalogo") << false;
+    QTest::newRow("after the first photo moved") << QByteArray("1") << true;
+    QTest::newRow("after 20 photos moved") << QByteArray("20") << true;
+    QTest::newRow("not cut") << QByteArray() << true;
+}
+
+void TestMenuFile::importCutShortKeepsPhotosWithTheirCatalogue()
+{
+    QFETCH(QByteArray, corte);
+    QFETCH(bool, nuevo);
+    QTemporaryDir data;
+    QString error;
+    // Every dish a peso dearer, and a new photo for every dish and family.
+    Json carta = Json::parse(m_sample.toStdString());
+    for (Json &p : carta["platillos"])
+        p["precio"] = p["precio"].get<double>() + 1.0;
+    const QString file = path(QStringLiteral("corte.json"));
+    QVERIFY(writeAll(file, MenuFile::escribe(carta)));
+    QTemporaryDir fotos;
+    QHash<QString, QByteArray> viejas, nuevas; // by the photo's place in the data folder
+    {
+        Database db;
+        std::unique_ptr<PhotoStore> photos;
+        QVERIFY2(RestaurantServer::preparaDatos(data.path(), db, photos, error), qPrintable(error));
+        int n = 0;
+        for (const MenuFile::Foto &f : MenuFile::fotos(carta)) {
+            const QString lugar = QDir(photos->carpeta(f.familia ? PhotoStore::Tipo::Familia
+                                                                : PhotoStore::Tipo::Articulo))
+                                      .filePath(f.archivo);
+            viejas.insert(lugar, readAll(lugar));
+            QImage img(8, 8, QImage::Format_RGB32);
+            img.fill(QColor::fromRgb(0x102030 + ++n));
+            QVERIFY(img.save(fotos.filePath(f.archivo), "PNG"));
+            nuevas.insert(lugar, readAll(fotos.filePath(f.archivo)));
+        }
+        QVERIFY(n > 40);
+    }
+    const Run r = kioskServer({QStringLiteral("menu"), QStringLiteral("import"), QStringLiteral("--data"),
+                               data.path(), file, QStringLiteral("--photos"), fotos.path()},
+                              corte);
+    QCOMPARE(r.status, corte.isEmpty() ? 0 : 9);
+
+    // The next start finds the photos of the catalogue it holds, every one.
+    Database db;
+    std::unique_ptr<PhotoStore> photos;
+    QVERIFY2(RestaurantServer::preparaDatos(data.path(), db, photos, error), qPrintable(error));
+    QCOMPARE(db.articulos(true)[0]["precio"].get<double>(),
+             Json::parse(m_sample.toStdString())["platillos"][0]["precio"].get<double>() +
+                 (nuevo ? 1.0 : 0.0));
+    int iguales = 0;
+    for (auto it = viejas.cbegin(); it != viejas.cend(); ++it)
+        iguales += readAll(it.key()) == (nuevo ? nuevas : viejas).value(it.key());
+    QCOMPARE(iguales, viejas.size());
+    for (const auto tipo : {PhotoStore::Tipo::Articulo, PhotoStore::Tipo::Familia})
+        QVERIFY(QDir(photos->carpeta(tipo)).entryList({QStringLiteral("*.nueva")}).isEmpty());
+    QVERIFY(db.fotosPendientes().value_or(QList<FotoPendiente>{{}}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMenuFile)

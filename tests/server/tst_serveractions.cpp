@@ -2,6 +2,8 @@
 // decide what is stored.
 #include "serverfixture.h"
 
+#include "admin/cocinaadmin.h"
+#include "admin/formulario.h"
 #include "admin/historial.h"
 #include "protocol/photolist.h"
 
@@ -65,6 +67,9 @@ private slots:
     void progressIsCheckedByTheMenu_data();
     void progressIsCheckedByTheMenu();
     void retriedOrderIsStoredOnce();
+    void kiosksBehindOneAddressAreApart();
+    void catalogueReadFailureIsAServerError_data();
+    void catalogueReadFailureIsAServerError();
     void orderListStaysBounded();
     void unorderableMenuIsRefused_data();
     void unorderableMenuIsRefused();
@@ -456,6 +461,27 @@ void TestServerActions::badInputIsRefusedAndChangesNothing_data()
     QTest::newRow("progress with five fields") << proceso("12|1|32.0||Ç");
     QTest::newRow("progress key not a number") << proceso("TACO|1||Ç");
     QTest::newRow("progress extra bad") << proceso("12|1||40-1;Ç");
+    // Only one JSON value, each member once, and a "db_host" the server can keep.
+    QTest::newRow("NUL and bytes after the JSON")
+        << comanda("LIMONADA|1|32.0||Ç") + QByteArray("\0garbage", 8);
+    QTest::newRow("bytes after the JSON") << comanda("LIMONADA|1|32.0||Ç") + "{}";
+    QTest::newRow("action twice")
+        << QByteArray(R"({"action":"guarda_comanda","detalles":"LIMONADA|1|32.0||Ç","action":""})");
+    QTest::newRow("member twice inside") << QByteArray(
+        R"({"action":"guarda_comanda","detalles":"LIMONADA|1|32.0||Ç","x":{"a":1,"a":2}})");
+    Json host = ServerFixture::request("guarda_comanda", "detalles", "LIMONADA|1|32.0||Ç");
+    host["db_host"] = std::string(ApiHandler::kMaxDbHost + 1, 'h');
+    QTest::newRow("db_host over 255 bytes") << QByteArray::fromStdString(host.dump());
+    host["db_host"] = std::string(ApiHandler::kMaxDbHost - 1, 'h') + "\u00F1";
+    QTest::newRow("db_host over 255 bytes of UTF-8") << QByteArray::fromStdString(host.dump());
+    host["db_host"] = "SERVIDOR\n";
+    QTest::newRow("db_host with a line break") << QByteArray::fromStdString(host.dump());
+    // Valid otherwise: fewer lines than the most an order may hold.
+    QTest::newRow("order over its lines and extras") << req(
+        "guarda_comanda", "detalles",
+        QStringLiteral("TACOS_PASTOR|1|45.0|4,4,|QUESO_EXTRA-1-15.0-;CEBOLLITAS-1-12.0-;Ç")
+            .repeated(ApiHandler::kMaxRenglones / 3 + 1)
+            .toStdString());
     QByteArray big = comanda("LIMONADA|1|32.0||Ç");
     big.insert(1, "\"relleno\":\"" + QByteArray(ApiHandler::kMaxBody, 'x') + "\",");
     QTest::newRow("body over 1 MiB") << big;
@@ -601,51 +627,143 @@ void TestServerActions::retriedOrderIsStoredOnce()
 {
     ServerFixture f;
     const char *orden = "LIMONADA|1|32.0||ÇTACOS_POLLO|1|42.0|5,|Ç";
-    const auto comanda = [&](const char *text, const QString &cliente) {
-        return QString::fromStdString(ServerFixture::parse(
-            f.send(ServerFixture::request("guarda_comanda", "detalles", text), cliente))["pedido"]
-                                          .get<std::string>());
+    const auto comanda = [&](const char *text, const QByteArray &clave,
+                             const QString &cliente = QStringLiteral("10.0.0.7")) {
+        const ApiReply r =
+            f.send(ServerFixture::request("guarda_comanda", "detalles", text), cliente, clave);
+        return r.status == 200 ? QString::fromStdString(ServerFixture::parse(r)["pedido"]
+                                                            .get<std::string>())
+                               : QStringLiteral("status %1").arg(r.status);
     };
-    const auto proceso = [&](const char *text, const QString &cliente) {
-        QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", text), cliente).status,
-                 200);
+    const auto proceso = [&](const char *text) {
+        QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", text)).status, 200);
     };
-    const QString a = QStringLiteral("10.0.0.7");
-    const QString b = QStringLiteral("10.0.0.8");
 
-    // A customer's order, its answer lost, and "Reintentar": one order, the same number.
-    proceso("", a);
-    proceso("604|1||Ç105|1|5,|Ç", a);
-    QCOMPARE(comanda(orden, a), QStringLiteral("1"));
-    QCOMPARE(comanda(orden, a), QStringLiteral("1"));
+    // A customer's order, its answer lost, and "Reintentar": one order, the same number, also
+    // with a mirror in between and after a restart of the server.
+    proceso("604|1||Ç105|1|5,|Ç");
+    QCOMPARE(comanda(orden, "k1"), QStringLiteral("1"));
+    QCOMPARE(comanda(orden, "k1"), QStringLiteral("1"));
+    proceso("");
+    ServerFixture::reopen(f);
+    QCOMPARE(comanda(orden, "k1"), QStringLiteral("1"));
     QCOMPARE(f.db.cuentaPedidos(), qint64(1));
 
-    // Another terminal with the same order is another customer.
-    proceso("", b);
-    QCOMPARE(comanda(orden, b), QStringLiteral("2"));
+    // The next customer orders the same, and the mirror of their order is lost: their own key
+    // makes it a new order.
+    QCOMPARE(comanda(orden, "k2"), QStringLiteral("2"));
+    // The same key from another terminal is that terminal's own.
+    QCOMPARE(comanda(orden, "k2", QStringLiteral("10.0.0.8")), QStringLiteral("3"));
+    // Without a key every order is stored, the same text or not.
+    QCOMPARE(comanda(orden, {}), QStringLiteral("4"));
+    QCOMPARE(comanda(orden, {}), QStringLiteral("5"));
 
-    // The next customer at the first terminal orders the same thing: their order is preceded by
-    // its mirroring, so it is a new order.
-    proceso("", a);
-    proceso("604|1||Ç105|1|5,|Ç", a);
-    QCOMPARE(comanda(orden, a), QStringLiteral("3"));
-    // A cancelled order in between also ends the retry window.
-    QCOMPARE(f.send(ServerFixture::request("elimina_proceso"), a).status, 200);
-    QCOMPARE(comanda(orden, a), QStringLiteral("4"));
-    // A different text from the same terminal is never a retry.
-    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("5"));
-    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("5"));
+    // A key used again for another order is refused, and stores nothing.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("reused the key")));
+    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", "k1"), QStringLiteral("status 422"));
+    QCOMPARE(f.db.cuentaPedidos(), qint64(5));
 
-    // The window survives a restart of the server, and closes after a few minutes.
-    ServerFixture::reopen(f);
-    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("5"));
+    // A key holds for a day.
     QSqlQuery atras(QSqlDatabase::database(f.db.connectionName()));
-    QVERIFY(atras.exec(QStringLiteral("UPDATE ultimas_comandas SET fecha = '%1'")
+    QVERIFY(atras.exec(QStringLiteral("UPDATE claves_comanda SET fecha = '%1' WHERE clave = 'k1'")
                            .arg(QDateTime::currentDateTimeUtc()
-                                    .addSecs(-Database::kVentanaReintentoSegundos - 5)
+                                    .addSecs(-Database::kVigenciaClaveSegundos - 5)
                                     .toString(Qt::ISODateWithMs))));
-    QCOMPARE(comanda("LIMONADA|1|32.0||Ç", a), QStringLiteral("6"));
+    QCOMPARE(comanda(orden, "k1"), QStringLiteral("6"));
     QCOMPARE(f.db.cuentaPedidos(), qint64(6));
+}
+
+void TestServerActions::kiosksBehindOneAddressAreApart()
+{
+    ServerFixture f;
+    const auto pide = [&](const char *terminal, const Json &body, const QByteArray &clave = {}) {
+        HttpRequest r;
+        r.method = "POST";
+        r.path = "/quintorapi.php";
+        r.peer = QHostAddress(QStringLiteral("192.168.1.1"));
+        if (terminal)
+            r.headers.append({QByteArray("x-terminal-id"), QByteArray(terminal)});
+        if (!clave.isNull())
+            r.headers.append({QByteArray("idempotency-key"), clave});
+        r.body = QByteArray::fromStdString(body.dump());
+        return f.api->handle(r);
+    };
+    const Json orden = ServerFixture::request("guarda_comanda", "detalles", "LIMONADA|1|32.0||Ç");
+    const char *a = "6f1c0e0b9d3a4c52a1e27b58c0d4f9e1";
+    const char *b = "0d8a3e77c2b14f6e9a5d31c7e08b2f44";
+
+    // Each kiosk's order in progress is its own, though both come from the proxy's address.
+    QCOMPARE(pide(a, ServerFixture::request("guarda_proceso", "detalles", "601|1||Ç")).status, 200);
+    QCOMPARE(pide(b, ServerFixture::request("guarda_proceso", "detalles", "602|2||Ç")).status, 200);
+    QCOMPARE(f.db.proceso(QString::fromLatin1(a)), QStringLiteral("601|1||Ç"));
+    QCOMPARE(f.db.proceso(QString::fromLatin1(b)), QStringLiteral("602|2||Ç"));
+    QVERIFY(!f.db.proceso(QStringLiteral("192.168.1.1")));
+
+    // Both send the same order with the same key (in the Structured Field form and bare): two
+    // orders, and each kiosk's retry gets its own number.
+    const auto numero = [](const ApiReply &r) {
+        return QString::fromStdString(ServerFixture::parse(r).value("pedido", std::string()));
+    };
+    QCOMPARE(numero(pide(a, orden, "\"k\"")), QStringLiteral("1"));
+    // Storing a's order ended a's order in progress only.
+    QVERIFY(!f.db.proceso(QString::fromLatin1(a)));
+    QVERIFY(f.db.proceso(QString::fromLatin1(b)));
+    QCOMPARE(numero(pide(b, orden, "k")), QStringLiteral("2"));
+    QCOMPARE(numero(pide(b, orden, "k")), QStringLiteral("2"));
+    QCOMPARE(numero(pide(a, orden, "k")), QStringLiteral("1"));
+    QCOMPARE(f.db.cuentaPedidos(), qint64(2));
+
+    // A terminal id the server cannot keep leaves the address to name the sender; a malformed
+    // key is refused.
+    QCOMPARE(pide("bad id/with slash", ServerFixture::request("elimina_proceso")).status, 200);
+    QCOMPARE(ApiHandler::claveCliente([] {
+                 HttpRequest r;
+                 r.peer = QHostAddress(QStringLiteral("::ffff:10.1.2.3"));
+                 r.headers.append({QByteArray("x-terminal-id"), QByteArray(ApiHandler::kMaxTerminal + 1, 'a')});
+                 return r;
+             }()),
+             QStringLiteral("10.1.2.3"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("malformed Idempotency")));
+    QCOMPARE(pide(a, orden, "two words").status, 400);
+    QCOMPARE(f.db.cuentaPedidos(), qint64(2));
+
+    // The back office names each kiosk by its id, the name kept and shown as typed.
+    CocinaAdmin cocina(f.db);
+    const QString nombre = QStringLiteral("Caja %1 norte");
+    QVERIFY(cocina.terminal(Formulario::deCuerpo("application/x-www-form-urlencoded",
+                                                 "direccion=" + QByteArray(a) + "&nombre=Caja+%251+norte"))
+                .hecho);
+    QCOMPARE(f.db.nombresTerminales().value(QString::fromLatin1(a)), nombre);
+    const QByteArray pagina = cocina.pagina({}, {});
+    QVERIFY2(pagina.contains("value=\"Caja %1 norte\" maxlength=\"40\""), pagina.constData());
+    QVERIFY(pagina.contains(QByteArray(b)));
+}
+
+void TestServerActions::catalogueReadFailureIsAServerError_data()
+{
+    QTest::addColumn<QString>("tabla"); // the table that can no longer be read
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("dishes") << "articulos" << "consulta_articulos";
+    QTest::newRow("families") << "familias" << "consulta_articulos";
+    QTest::newRow("extras offered") << "extras_platillo" << "consulta_extras";
+    QTest::newRow("sauces") << "salsas" << "consulta_salsas";
+    QTest::newRow("heat levels") << "picores" << "consulta_picores";
+}
+
+void TestServerActions::catalogueReadFailureIsAServerError()
+{
+    // A catalogue that cannot be read whole is never served as a shorter one.
+    QFETCH(QString, tabla);
+    QFETCH(QString, accion);
+    ServerFixture f;
+    const QByteArray action = accion.toLatin1();
+    QCOMPARE(f.send(ServerFixture::request(action.constData())).status, 200);
+    QSqlQuery q(QSqlDatabase::database(f.db.connectionName()));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO ilegible").arg(tabla)));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("database error")));
+    const ApiReply r = f.send(ServerFixture::request(action.constData()));
+    QCOMPARE(r.status, 500);
+    QVERIFY(!r.body.contains("\"articulos\"") && !r.body.contains("[]"));
 }
 
 void TestServerActions::orderListStaysBounded()

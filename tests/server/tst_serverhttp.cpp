@@ -115,12 +115,12 @@ const QByteArray kConnectionTest = R"({"db_host":"X","action":""})";
 const QByteArray kOrder = "{\"db_host\":\"X\",\"action\":\"guarda_comanda\",\"detalles\":"
                           "\"LIMONADA|1|32.0||\xC3\x87\"}";
 
-/// One of the largest orders the menu allows: 200 lines, each with three extras. `n` varies
-/// its last line, so that no two are taken for a retry of each other.
+/// One of the largest orders the server's budget takes, 400 lines and extras in all: 99 lines
+/// with three extras each, and a last line that `n` varies.
 QByteArray largeOrder(int n)
 {
     QByteArray text;
-    for (int i = 0; i < 199; ++i)
+    for (int i = 0; i < 99; ++i)
         text += "TACOS_PASTOR|1|45.0|4,11,|SALSA_EXTRA-2-10.0-4,5,;QUESO_EXTRA-2-15.0-;"
                 "CEBOLLITAS-2-12.0-;\xC3\x87";
     text += "LIMONADA|" + QByteArray::number(n % 999 + 1) + "|32.0||\xC3\x87";
@@ -343,7 +343,7 @@ void TestServerHttp::deepNestingIsRefused_data()
         << 400;
     QTest::newRow("deep array as the document") << deep << 400;
     QTest::newRow("brackets inside a text do not count")
-        << R"({"db_host":")" + nested(5000, '[', ']') + R"(","action":""})" << 200;
+        << R"({"db_host":"X","relleno":")" + nested(5000, '[', ']') + R"(","action":""})" << 200;
     // The envelope is one level; 63 more are still accepted.
     QTest::newRow("64 levels") << R"({"z":)" + nested(63, '[', ']') + R"(,"db_host":"X","action":""})"
                                << 200;
@@ -710,7 +710,8 @@ void TestServerHttp::viewIsBounded()
     QVERIFY2(server.start(options, error), qPrintable(error));
     // The largest orders make a view larger than a view may be: the oldest are shown, the rest
     // counted.
-    for (int n = 0; n < 10; ++n)
+    constexpr int kOrders = 25;
+    for (int n = 0; n < kOrders; ++n)
         QCOMPARE(RawHttp::request(server.port(), "POST", "/quintorapi.php", {}, largeOrder(n),
                                   60000, "application/json")
                      .status,
@@ -719,7 +720,7 @@ void TestServerHttp::viewIsBounded()
     QVERIFY2(view.size() <= KitchenEvents::kMaxVistaBytes, qPrintable(QString::number(view.size())));
     const QJsonObject shown = QJsonDocument::fromJson(view).object();
     QVERIFY(shown["mas"].toInt() > 0);
-    QCOMPARE(shown["pedidos"].toArray().size() + shown["mas"].toInt(), 10);
+    QCOMPARE(shown["pedidos"].toArray().size() + shown["mas"].toInt(), kOrders);
     QCOMPARE(shown["pedidos"].toArray()[0].toObject()["pedido"].toInt(), 1);
 }
 
