@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 /// The back office's list of the latest stored orders, newest first, as the kitchen stored them:
 /// lines, sauces, extras, the menu's amounts and the kiosk's where they differ, and where each
@@ -18,7 +19,11 @@ inline constexpr qsizetype kMaxRenglones = 1500;
 
 /// The list of these orders (newest first) as a part of a page, drawn at `now`; terminals are
 /// shown by the names in `nombres`, else by their address.
+/// With the session's `csrf`, each order not voided carries its "Anular" form.
 [[nodiscard]] QString html(const QList<PedidoCocina> &pedidos, const QDateTime &now,
-                           const QHash<QString, QString> &nombres = {});
+                           const QHash<QString, QString> &nombres = {},
+                           const QByteArray &csrf = {});
+/// The reasons offered for voiding an order; any other may be typed.
+[[nodiscard]] const QStringList &motivosAnulacion();
 
 } // namespace Historial

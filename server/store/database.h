@@ -16,6 +16,8 @@
 
 #include <optional>
 
+struct RegistrosMenu;
+
 /// One line of a stored order as the kitchen sees it. Amounts in cents; the kiosk's price is the
 /// menu's unless the kiosk priced the line differently.
 struct LineaCocina {
@@ -30,8 +32,10 @@ struct LineaCocina {
         qint64 precio = 0;
         qint64 precioKiosco = 0;
         QString salsas;
+        QString aviso; ///< "RETIRADO" when it had left the menu; empty otherwise
     };
     QList<Extra> extras;
+    QString aviso; ///< "AGOTADO" or "RETIRADO" when so at the order's arrival; empty otherwise
 };
 
 /// One stored order as the kitchen sees it.
@@ -46,6 +50,8 @@ struct PedidoCocina {
     QString estado;        ///< "recibido", "listo" or "entregado"
     QDateTime listo;       ///< when the kitchen marked it ready; null before
     QDateTime entregado;   ///< when it was handed over; null before
+    QDateTime anulado;     ///< when the back office voided it; null for a valid order
+    QString motivo;        ///< why it was voided
 };
 
 /// The outcome of storing an order.
@@ -137,6 +143,10 @@ public:
     [[nodiscard]] std::optional<bool> cambiaEstado(qint64 pedido, const QString &desde,
                                                    const QString &hacia, const QDateTime &cuando);
     [[nodiscard]] qint64 cuentaPedidos();
+    /// Voids an order: it leaves the sales and the kitchen's screens, and stays in the list with
+    /// its reason. False when there is no such order or it was voided already.
+    [[nodiscard]] std::optional<bool> anulaPedido(qint64 pedido, const QString &motivo,
+                                                  const QDateTime &cuando);
 
     /// The names the back office gave the terminals, by address.
     [[nodiscard]] QHash<QString, QString> nombresTerminales();
@@ -161,6 +171,7 @@ private:
     bool migra(int desde, QString &error);
     bool cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error);
     bool restringePermisos(const QString &file, QString &error);
+    bool guardaRetirados(const RegistrosMenu &antes, QString &error);
 
     QString m_connection;
     QSqlDatabase m_db;

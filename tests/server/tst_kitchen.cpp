@@ -349,7 +349,11 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         for (const char *sql :
              {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
-              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "PRAGMA user_version=4"})
+              "DROP TABLE terminales", "DROP TABLE cocina_sesiones",
+              "DROP TABLE menu_retirados", "ALTER TABLE pedido_lineas DROP COLUMN aviso",
+              "ALTER TABLE pedido_extras DROP COLUMN aviso",
+              "ALTER TABLE pedidos DROP COLUMN tasa_iva", "ALTER TABLE pedidos DROP COLUMN anulado",
+              "ALTER TABLE pedidos DROP COLUMN motivo_anulacion", "PRAGMA user_version=4"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }
     Database db;
