@@ -44,6 +44,9 @@ public:
 private:
     HttpResponse entra(const HttpRequest &request, const Aplaza &aplaza);
     HttpResponse ventas(const HttpRequest &request, const Sesiones::Sesion &sesion, bool csv);
+    HttpResponse pedidos(const HttpRequest &request, const Sesiones::Sesion &sesion);
+    HttpResponse anula(const HttpRequest &request, const Formulario &form,
+                       const Sesiones::Sesion &sesion);
     HttpResponse menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion);
     HttpResponse menuPost(const HttpRequest &request, const Formulario &form,
                           const Sesiones::Sesion &sesion);

@@ -2,6 +2,9 @@
 
 #include "menu/ordercheck.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 #include <algorithm>
 
 namespace Historial {
@@ -138,6 +141,50 @@ QString ticket(const PedidoCocina &p, const QDateTime &now, const QHash<QString,
 }
 
 } // namespace
+
+QString buscador(const BusquedaPedidos &b, qint64 total, const QString &numero,
+                 const QString &dia)
+{
+    const bool filtrada = b.numero || b.dia.isValid();
+    return QStringLiteral(
+               "<form class=\"tarjeta fila\" method=\"get\" action=\"/admin/pedidos\" "
+               "role=\"search\"><div><label for=\"numero\">N&uacute;mero</label><input "
+               "id=\"numero\" name=\"numero\" class=\"corto\" inputmode=\"numeric\" "
+               "value=\"%1\"></div><div><label for=\"dia\">D&iacute;a</label><input id=\"dia\" "
+               "name=\"dia\" type=\"date\" value=\"%2\"></div><button type=\"submit\">Buscar"
+               "</button>%3<p class=\"ayuda\">%4</p></form>\n")
+        .arg(escape(numero), escape(dia),
+             filtrada ? QStringLiteral("<a class=\"boton secundario\" href=\"/admin/pedidos\">"
+                                       "Todos</a>")
+                      : QString(),
+             QStringLiteral("%1 %2").arg(total).arg(total == 1 ? QStringLiteral("pedido")
+                                                               : QStringLiteral("pedidos")));
+}
+
+QString paginas(const BusquedaPedidos &b, qint64 total, const QString &numero, const QString &dia)
+{
+    const auto enlace = [&](int pagina, const char *texto) {
+        QUrlQuery q;
+        if (!numero.isEmpty())
+            q.addQueryItem(QStringLiteral("numero"), numero);
+        if (!dia.isEmpty())
+            q.addQueryItem(QStringLiteral("dia"), dia);
+        q.addQueryItem(QStringLiteral("pagina"), QString::number(pagina));
+        return QStringLiteral("<a class=\"boton secundario\" href=\"/admin/pedidos?%1\">%2</a>")
+            .arg(escape(q.toString(QUrl::FullyEncoded)), QString::fromUtf8(texto));
+    };
+    QString html;
+    if (b.pagina > 0)
+        html += enlace(b.pagina - 1, "&larr; M&aacute;s recientes");
+    if (qint64(b.pagina + 1) * b.porPagina < total)
+        html += enlace(b.pagina + 1, "Anteriores &rarr;");
+    const qint64 paginas = (total + b.porPagina - 1) / qMax(1, b.porPagina);
+    if (paginas > 1)
+        html += QStringLiteral("<span>P&aacute;gina %1 de %2</span>").arg(b.pagina + 1).arg(paginas);
+    return html.isEmpty() ? QString()
+                          : QStringLiteral("<nav class=\"fila paginas\" aria-label=\"P&aacute;ginas\">"
+                                           "%1</nav>\n").arg(html);
+}
 
 const QStringList &motivosAnulacion()
 {

@@ -23,6 +23,12 @@ inline constexpr qsizetype kMaxRenglones = 1500;
 [[nodiscard]] QString html(const QList<PedidoCocina> &pedidos, const QDateTime &now,
                            const QHash<QString, QString> &nombres = {},
                            const QByteArray &csrf = {});
+/// The search form of the list: by the customer's number and by day.
+[[nodiscard]] QString buscador(const BusquedaPedidos &b, qint64 total, const QString &numero,
+                               const QString &dia);
+/// The links to the newer and older pages of the same search.
+[[nodiscard]] QString paginas(const BusquedaPedidos &b, qint64 total, const QString &numero,
+                              const QString &dia);
 /// The reasons offered for voiding an order; any other may be typed.
 [[nodiscard]] const QStringList &motivosAnulacion();
 

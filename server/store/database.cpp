@@ -982,12 +982,48 @@ private:
 
 QList<PedidoCocina> Database::pedidosRecientes(int limite, qsizetype maxRenglones)
 {
+    qint64 total = 0;
+    return buscaPedidos({std::nullopt, {}, 0, limite}, maxRenglones, total);
+}
+
+namespace {
+
+/// The column that holds the number an order's customer was given, which the back office's
+/// search looks for.
+const QString kNumeroCliente = QStringLiteral("pedido");
+
+} // namespace
+
+QList<PedidoCocina> Database::buscaPedidos(const BusquedaPedidos &b, qsizetype maxRenglones,
+                                           qint64 &total)
+{
     qsizetype renglones = 0;
     QList<PedidoCocina> out;
+    total = 0;
+    QString donde = QStringLiteral(" WHERE 1 = 1");
+    QVariantList valores;
+    if (b.numero) {
+        donde += QStringLiteral(" AND %1 = ?").arg(kNumeroCliente);
+        valores.append(*b.numero);
+    }
+    if (b.dia.isValid()) {
+        donde += QStringLiteral(" AND fecha >= ? AND fecha < ?");
+        valores.append(b.dia.startOfDay().toUTC().toString(Qt::ISODateWithMs));
+        valores.append(b.dia.addDays(1).startOfDay().toUTC().toString(Qt::ISODateWithMs));
+    }
+    QSqlQuery cuenta(m_db);
+    cuenta.prepare(QStringLiteral("SELECT COUNT(*) FROM pedidos") + donde);
+    for (const QVariant &v : valores)
+        cuenta.addBindValue(v);
+    if (cuenta.exec() && cuenta.next())
+        total = cuenta.value(0).toLongLong();
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT %1 FROM pedidos ORDER BY pedido DESC LIMIT ?")
-                  .arg(kColumnasPedido));
-    q.addBindValue(limite);
+    q.prepare(QStringLiteral("SELECT %1 FROM pedidos%2 ORDER BY pedido DESC LIMIT ? OFFSET ?")
+                  .arg(kColumnasPedido, donde));
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    q.addBindValue(b.porPagina);
+    q.addBindValue(qint64(qMax(0, b.pagina)) * b.porPagina);
     if (!q.exec())
         return out;
     LectorLineas lector(m_db);

@@ -54,6 +54,14 @@ struct PedidoCocina {
     QString motivo;        ///< why it was voided
 };
 
+/// Which stored orders the back office's list shows.
+struct BusquedaPedidos {
+    std::optional<qint64> numero; ///< the number the customer was given
+    QDate dia;                    ///< a local day; invalid for any
+    int pagina = 0;               ///< 0 is the newest
+    int porPagina = 60;
+};
+
 /// The outcome of storing an order.
 struct ComandaGuardada {
     qint64 pedido = 0;
@@ -131,6 +139,10 @@ public:
     /// until that many have been read (the newest order always whole); later orders come back
     /// marked `omitido`, without lines, so a page of them stays quick however large they are.
     [[nodiscard]] QList<PedidoCocina> pedidosRecientes(int limite, qsizetype maxRenglones = -1);
+    /// One page of the orders that match, newest first, read as pedidosRecientes reads them;
+    /// `total` counts every order that matches.
+    [[nodiscard]] QList<PedidoCocina> buscaPedidos(const BusquedaPedidos &busqueda,
+                                                   qsizetype maxRenglones, qint64 &total);
     /// The orders the kitchen has not handed over, received since `desde`, oldest first, at
     /// most `limite` of them; `mas` counts the others. Nothing when the database fails.
     [[nodiscard]] std::optional<QList<PedidoCocina>> pedidosAbiertos(const QDateTime &desde,
