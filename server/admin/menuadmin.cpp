@@ -1,5 +1,6 @@
 #include "admin/menuadmin.h"
 
+#include "menu/fotokiosco.h"
 #include "menu/menufile.h"
 #include "menu/ordercheck.h"
 #include "menu/menuindex.h"
@@ -24,6 +25,10 @@ using AdminPages::esc;
 using Json = MenuAdmin::Json;
 
 namespace {
+
+/// Said after every change: a running kiosk reads the menu again between two customers.
+const QString kRecogen =
+    QStringLiteral(" Los kioscos en marcha lo toman al terminar con su cliente actual.");
 
 enum class Tipo { Texto, Entero, Id, Precio, Logico, Color, Familia, Picor, Foto, Ofertas };
 
@@ -340,7 +345,7 @@ MenuAdmin::Resultado MenuAdmin::guarda(const Json &carta, const QString &aviso)
         return r;
     }
     r.hecho = true;
-    r.aviso = aviso;
+    r.aviso = aviso + kRecogen;
     return r;
 }
 
@@ -432,40 +437,52 @@ MenuAdmin::Resultado MenuAdmin::foto(const Formulario &form)
     if (!problema.isEmpty())
         return {false, {}, {QStringLiteral("La foto de %1 %2: %3.").arg(u(l.singular), nombre, problema)}};
 
-    // Stored under the name the record gives, in that name's format; a record without a photo
-    // gets one named after its code.
-    const bool sinNombre = !r.value("archivo_imagen", Json()).is_string();
-    QImageReader reader(subida.fileName());
-    const QByteArray formato = reader.format();
-    QString destino = sinNombre ? texto(r.at(l.clave)) + (formato == "png" ? QStringLiteral(".png")
-                                                                           : QStringLiteral(".jpg"))
-                                : texto(r.at("archivo_imagen"));
+    // Made fit for kiosks (FotoKiosco): a photograph becomes a JPEG, a picture with
+    // transparency a PNG. It keeps the name the record gives, with the extension of what it
+    // became, so the name always tells its format; a record without a photo gets one named
+    // after its code.
+    const auto tratada = FotoKiosco::trata(archivo->contenido);
+    if (!tratada)
+        return {false, {}, {QStringLiteral("La foto de %1 %2: no se puede leer la imagen.")
+                                .arg(u(l.singular), nombre)}};
+    const QString anterior = texto(r.value("archivo_imagen", Json()));
+    const QString base = anterior.isEmpty()
+                             ? texto(r.at(l.clave))
+                             : anterior.left(anterior.size() - QFileInfo(anterior).suffix().size() - 1);
+    const QString destino = base + QLatin1Char('.') + tratada->extension();
     // The checks allow only plain file names; this write must never leave the photo folder.
-    if (destino.isEmpty() || destino.startsWith(QLatin1Char('.')) ||
+    if (base.isEmpty() || destino.startsWith(QLatin1Char('.')) ||
         destino.contains(QLatin1Char('/')) || destino.contains(QLatin1Char('\\')))
         return {false, {}, {QStringLiteral("La foto de %1 tiene un nombre de archivo no válido.")
                                 .arg(nombre)}};
-    const QString extension = QFileInfo(destino).suffix().toLower();
-    const QByteArray formatoDestino = extension == QLatin1String("png") ? "png" : "jpeg";
-    QSaveFile salida(QDir(m_photos.carpeta(tipo)).filePath(destino));
-    bool escrito = false;
-    if (formatoDestino == formato) {
-        escrito = salida.open(QIODevice::WriteOnly) &&
-                  salida.write(archivo->contenido) == archivo->contenido.size() && salida.commit();
-    } else {
-        const QImage imagen = reader.read();
-        escrito = !imagen.isNull() && salida.open(QIODevice::WriteOnly) &&
-                  imagen.save(&salida, formatoDestino.constData(), 90) && salida.commit();
-    }
-    if (!escrito)
+    const QDir carpeta(m_photos.carpeta(tipo));
+    QSaveFile salida(carpeta.filePath(destino));
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(tratada->bytes) != tratada->bytes.size() ||
+        !salida.commit())
         return {false, {}, {QStringLiteral("No se pudo guardar la foto de %1.").arg(nombre)}};
     qCInfo(lcServer).noquote() << "back office: new photo" << logText(destino) << "for"
-                               << logText(nombre);
-    if (sinNombre) {
-        r["archivo_imagen"] = destino.toStdString();
-        return guarda(carta, QStringLiteral("Foto de %1 guardada como %2.").arg(nombre, destino));
+                               << logText(nombre) << "-" << archivo->contenido.size() << "bytes became"
+                               << tratada->bytes.size() << "at" << tratada->tamano.width() << "x"
+                               << tratada->tamano.height();
+    m_miniaturas.clear();
+    const QString aviso = QStringLiteral("Foto de %1 guardada como %2 (%3 × %4).")
+                              .arg(nombre, destino)
+                              .arg(tratada->tamano.width())
+                              .arg(tratada->tamano.height());
+    if (destino == anterior)
+        return {true, aviso + kRecogen, {}};
+    r["archivo_imagen"] = destino.toStdString();
+    Resultado hecho = guarda(carta, aviso);
+    // The file under the former name is dropped once no record names it any more.
+    if (hecho.hecho && !anterior.isEmpty()) {
+        bool nombrada = false;
+        const Json ahora = m_db.carta();
+        for (const Json &otro : ahora.at(l.nombre))
+            nombrada = nombrada || texto(otro.value("archivo_imagen", Json())) == anterior;
+        if (!nombrada)
+            QFile::remove(carpeta.filePath(anterior));
     }
-    return {true, QStringLiteral("Foto de %1 guardada como %2.").arg(nombre, destino), {}};
+    return hecho;
 }
 
 MenuAdmin::Resultado MenuAdmin::importa(const QByteArray &bytes)
@@ -496,7 +513,7 @@ MenuAdmin::Resultado MenuAdmin::importa(const QByteArray &bytes)
             QStringLiteral("Menú cargado: %1 platillos nuevos, %2 quitados, %3 cambiados.")
                 .arg(cambios.nuevos.size())
                 .arg(cambios.quitados.size())
-                .arg(cambios.cambiados.size()),
+                .arg(cambios.cambiados.size()) + kRecogen,
             {}};
 }
 
@@ -520,11 +537,26 @@ std::optional<QPair<QByteArray, QByteArray>> MenuAdmin::miniatura(const QString 
         return std::nullopt;
     const auto tipo = QLatin1String(l->nombre) == "familias" ? PhotoStore::Tipo::Familia
                                                              : PhotoStore::Tipo::Articulo;
-    QFile file(QDir(m_photos.carpeta(tipo)).filePath(archivo));
+    // A thumbnail of 128 px, made once per version of the file: the menu page shows dozens.
+    const QFileInfo info(QDir(m_photos.carpeta(tipo)).filePath(archivo));
+    const QString clave = QStringLiteral("%1|%2|%3")
+                              .arg(info.filePath())
+                              .arg(info.lastModified().toMSecsSinceEpoch())
+                              .arg(info.size());
+    if (const auto it = m_miniaturas.constFind(clave); it != m_miniaturas.cend())
+        return *it;
+    QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly) || file.size() > MenuFile::kMaxFotoBytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return QPair<QByteArray, QByteArray>{bytes, bytes.startsWith("\x89PNG") ? "image/png" : "image/jpeg"};
+    const auto foto = FotoKiosco::trata(file.readAll(), std::nullopt, FotoKiosco::kLadoMiniatura);
+    if (!foto)
+        return std::nullopt;
+    if (m_miniaturas.size() >= kMaxMiniaturas)
+        m_miniaturas.clear();
+    const QPair<QByteArray, QByteArray> miniatura{
+        foto->bytes, foto->formato == FotoKiosco::Formato::Png ? "image/png" : "image/jpeg"};
+    m_miniaturas.insert(clave, miniatura);
+    return miniatura;
 }
 
 QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ultimo)
@@ -533,8 +565,8 @@ QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ul
     const QByteArray &csrf = marco.csrf;
     QString html = QStringLiteral("<h2>Men&uacute;</h2>") +
                    AdminPages::mensaje(QStringLiteral("aviso"),
-                                       QStringLiteral("Los kioscos muestran los cambios desde su "
-                                                      "próximo arranque.")) +
+                                       QStringLiteral("Cada cambio llega a los kioscos en marcha "
+                                                      "al terminar con su cliente actual.")) +
                    resultado(ultimo);
     html += QStringLiteral("<nav class=\"tarjeta fila\" aria-label=\"Partes del menú\">"
                            "<a class=\"boton secundario\" href=\"#familias\">Familias</a>"
@@ -648,8 +680,8 @@ std::optional<QByteArray> MenuAdmin::editor(const AdminPages::Marco &marco, cons
                        .arg(esc(i >= 0 ? QStringLiteral("%1 %2").arg(u(l->singular), nombreDe(r, *l))
                                        : QStringLiteral("%1 nuevo").arg(u(l->singular)))) +
                    AdminPages::mensaje(QStringLiteral("aviso"),
-                                       QStringLiteral("Los kioscos muestran los cambios desde su "
-                                                      "próximo arranque.")) +
+                                       QStringLiteral("Cada cambio llega a los kioscos en marcha "
+                                                      "al terminar con su cliente actual.")) +
                    resultado(ultimo);
     html += QStringLiteral("<form class=\"tarjeta\" method=\"post\" action=\"/admin/menu/cambia\">"
                            "%1<input type=\"hidden\" name=\"lista\" value=\"%2\">"

@@ -4,6 +4,8 @@
 #include "admin/formulario.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -59,4 +61,7 @@ private:
 
     Database &m_db;
     PhotoStore &m_photos;
+    /// Thumbnails by file path, modification time and size.
+    QHash<QString, QPair<QByteArray, QByteArray>> m_miniaturas;
+    static constexpr qsizetype kMaxMiniaturas = 1000;
 };

@@ -1,5 +1,6 @@
 #include "menucommand.h"
 
+#include "menu/fotokiosco.h"
 #include "menu/menufile.h"
 #include "restaurantserver.h"
 #include "store/photostore.h"
@@ -112,8 +113,11 @@ int importa(Database &db, const PhotoStore &photos, const QString &archivo, cons
     for (const auto &[origen, destino] : copias) {
         QFile in(origen);
         auto out = std::make_unique<QSaveFile>(destino);
-        if (!in.open(QIODevice::ReadOnly) || !out->open(QIODevice::WriteOnly) ||
-            out->write(in.readAll()) != in.size())
+        // Each photo as kiosks should get it: upright, bounded, without its metadata.
+        const auto foto = in.open(QIODevice::ReadOnly)
+                              ? FotoKiosco::comoSeNombra(in.readAll(), destino)
+                              : std::nullopt;
+        if (!foto || !out->open(QIODevice::WriteOnly) || out->write(*foto) != foto->size())
             return usage(QStringLiteral("cannot write %1").arg(destino));
         escritas.push_back(std::move(out));
     }

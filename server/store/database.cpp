@@ -94,6 +94,7 @@ const char *const kVersion8[] = {
     "ALTER TABLE pedidos ADD COLUMN tasa_iva REAL",
     "ALTER TABLE pedidos ADD COLUMN anulado TEXT",
     "ALTER TABLE pedidos ADD COLUMN motivo_anulacion TEXT",
+    "INSERT OR REPLACE INTO ajustes VALUES ('fotos_por_tratar', '1')",
 };
 
 /// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
@@ -280,6 +281,10 @@ bool Database::creaEsquema(QString &error)
                 return false;
     if (!migra(qMax(version, 1), error) ||
         !exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error))
+        return false;
+    // A new data folder's photos are the server's own drawings, or treated when they arrive.
+    if (version == 0 && !exec(QStringLiteral("DELETE FROM ajustes WHERE clave = 'fotos_por_tratar'"),
+                              error))
         return false;
     if (!t.commit()) {
         error = m_db.lastError().text();

@@ -33,6 +33,11 @@ public:
 
     [[nodiscard]] QString carpeta(Tipo tipo) const;
 
+    /// Gives every PNG and JPEG in the folders the treatment kiosks' photos get (FotoKiosco),
+    /// each keeping its name and format. Returns how many were rewritten; the others could not
+    /// be read as pictures and are left as they are.
+    int tratalas();
+
 private:
     Database &m_db;
     QString m_dir;

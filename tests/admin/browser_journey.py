@@ -117,7 +117,7 @@ def main():
         shot(driver, "2-ventas")
 
         press(driver, driver.find_element(By.LINK_TEXT, "Menú"))
-        check("próximo arranque" in driver.find_element(By.CLASS_NAME, "aviso").text,
+        check("al terminar con su cliente actual" in driver.find_element(By.CLASS_NAME, "aviso").text,
               "the menu says when kiosks show the changes")
         press(driver, driver.find_element(By.CSS_SELECTOR, "a[aria-label='Cambiar Tacos al Pastor']"))
         price = driver.find_element(By.ID, "precio")
@@ -149,13 +149,19 @@ def main():
         articulos = kiosk(base, {"db_host": "X", "action": "consulta_articulos"})["articulos"]
         tacos = [a for a in articulos if a["articulo"] == "TACOS_PASTOR"]
         check(len(tacos) == 1 and tacos[0]["precio"] == 51.5, "the kiosks get the new price")
+        # An opaque photo becomes a JPEG, and its name says so.
+        check(tacos[0]["archivo_imagen"] == "TACOS_PASTOR.jpg", "the photo's name follows its format")
         check(not any(a["articulo"] == "LIMONADA" for a in articulos),
               "the sold-out dish is left out")
         offered = kiosk(base, compare)["imagenes"]
-        check([i["articulo"] for i in offered] == ["TACOS_PASTOR"], "the new photo is offered")
-        sent = kiosk(base, {"db_host": "X", "action": "carga_imagen", "foto": offered[0]["foto"]})
-        with open(new_photo, "rb") as f:
-            check(base64.b64decode(sent) == f.read(), "the photo sent is the one uploaded")
+        check([(i["articulo"], i["extension"]) for i in offered] == [("TACOS_PASTOR", "jpg")],
+              "the new photo is offered")
+        sent = base64.b64decode(kiosk(base, {"db_host": "X", "action": "carga_imagen",
+                                             "foto": offered[0]["foto"]}))
+        check(sent.startswith(b"\xff\xd8") and b"Exif" not in sent,
+              "the photo sent is the upload re-encoded as a JPEG")
+        check(not os.path.exists(os.path.join(photos, "TACOS_PASTOR.png")),
+              "the former file is gone")
     finally:
         if driver:
             driver.quit()

@@ -4,8 +4,13 @@
 
 #include "admin/historial.h"
 #include "kitchen/kitchenjson.h"
+#include "menu/fotokiosco.h"
+#include "restaurantserver.h"
 #include "store/adminstore.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,6 +25,9 @@ private slots:
     void menuChangesLoseNoOrder();
     void voidedOrderLeavesSalesAndDisplay();
     void salesBreakdownsAddUpToTheTotal();
+    void photosAreFitForKiosks_data();
+    void photosAreFitForKiosks();
+    void storedPhotosAreTreatedOnceAtTheUpgrade();
 };
 
 namespace {
@@ -46,6 +54,47 @@ Json &platillo(Json &carta, const char *codigo)
         if (p.at("articulo") == codigo)
             return p;
     qFatal("no dish %s", codigo);
+}
+
+/// A picture as a camera stores it: left half red, right half blue, encoded as `formato`.
+QByteArray dibujo(QSize tamano, const char *formato, bool transparente = false)
+{
+    QImage imagen(tamano, QImage::Format_ARGB32);
+    imagen.fill(transparente ? Qt::transparent : Qt::blue);
+    QPainter p(&imagen);
+    p.fillRect(0, 0, tamano.width() / 2, tamano.height(), Qt::red);
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    imagen.save(&b, formato, 95);
+    return bytes;
+}
+
+/// The APP1 segment a phone writes: orientation 6 (turn 90° clockwise to see it upright) and
+/// a GPS directory with the place it was taken.
+QByteArray exif(quint16 orientacion)
+{
+    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
+    const auto u16 = [&tiff](quint16 v) { tiff.append(char(v >> 8)).append(char(v & 0xff)); };
+    const auto u32 = [&](quint32 v) { u16(quint16(v >> 16)); u16(quint16(v & 0xffff)); };
+    u16(2);                                     // IFD0: two entries
+    u16(0x0112), u16(3), u32(1), u16(orientacion), u16(0);
+    u16(0x8825), u16(4), u32(1), u32(38);        // the GPS directory at 38
+    u32(0);
+    u16(1);                                     // GPS: one entry
+    const QByteArray lugar("ASCII\0\0\0CASA-DEL-DUENO 19.43N 99.13W", 37);
+    u16(0x001C), u16(7), u32(quint32(lugar.size())), u32(56);
+    u32(0);
+    tiff.append(lugar);
+    const QByteArray cuerpo = QByteArray("Exif\0\0", 6) + tiff;
+    const quint16 largo = quint16(cuerpo.size() + 2);
+    return QByteArray("\xff\xe1", 2) + char(largo >> 8) + char(largo & 0xff) + cuerpo;
+}
+
+QByteArray conExif(const QByteArray &jpeg, quint16 orientacion)
+{
+    return jpeg.left(2) + exif(orientacion) + jpeg.mid(2); // right after the start of image
 }
 
 } // namespace
@@ -248,6 +297,98 @@ void TestOwnerDay::salesBreakdownsAddUpToTheTotal()
         porTerminal += t.importe;
     QCOMPARE(porTerminal, total);
     QCOMPARE(v->terminales.size(), 3);
+}
+
+void TestOwnerDay::photosAreFitForKiosks_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QSize>("tamano");    // what the kiosk gets
+    QTest::addColumn<QByteArray>("tipo"); // its format
+    QTest::addColumn<bool>("rojoArriba"); // turned upright: the left half went to the top
+
+    const QByteArray girada = conExif(dibujo({200, 100}, "jpeg"), 6);
+    QVERIFY(girada.contains("CASA-DEL-DUENO"));
+    QTest::newRow("phone photo lying down, with GPS")
+        << girada << QSize(100, 200) << QByteArray("jpeg") << true;
+    QTest::newRow("large photo scaled to fit")
+        << conExif(dibujo({3000, 1500}, "jpeg"), 1) << QSize(1024, 512) << QByteArray("jpeg")
+        << false;
+    QTest::newRow("small photo never enlarged")
+        << dibujo({300, 200}, "jpeg") << QSize(300, 200) << QByteArray("jpeg") << false;
+    QTest::newRow("opaque PNG becomes a JPEG")
+        << dibujo({1500, 3000}, "png") << QSize(512, 1024) << QByteArray("jpeg") << false;
+    QTest::newRow("PNG with transparency stays a PNG")
+        << dibujo({400, 400}, "png", true) << QSize(400, 400) << QByteArray("png") << false;
+}
+
+void TestOwnerDay::photosAreFitForKiosks()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QSize, tamano);
+    QFETCH(QByteArray, tipo);
+    QFETCH(bool, rojoArriba);
+    const auto foto = FotoKiosco::trata(original);
+    QVERIFY(foto);
+    QVERIFY(!foto->bytes.contains("Exif"));
+    QVERIFY(!foto->bytes.contains("CASA-DEL-DUENO"));
+    QCOMPARE(foto->tamano, tamano);
+    QCOMPARE(foto->extension(), tipo == "png" ? QStringLiteral("png") : QStringLiteral("jpg"));
+    const QImage leida = QImage::fromData(foto->bytes);
+    QCOMPARE(leida.size(), tamano);
+    QCOMPARE(QImage::fromData(foto->bytes, tipo.constData()).isNull(), false);
+    const QColor arriba = leida.pixelColor(tamano.width() / 2, tamano.height() / 10);
+    const QColor izquierda = leida.pixelColor(tamano.width() / 10, tamano.height() / 2);
+    if (rojoArriba) {
+        QVERIFY2(arriba.red() > 200 && arriba.blue() < 60, qPrintable(arriba.name()));
+        QVERIFY2(leida.pixelColor(tamano.width() / 2, tamano.height() * 9 / 10).blue() > 200, "");
+    } else {
+        QVERIFY2(izquierda.red() > 200 && izquierda.blue() < 60, qPrintable(izquierda.name()));
+    }
+    if (tipo == "png")
+        QCOMPARE(leida.pixelColor(tamano.width() * 9 / 10, tamano.height() / 2).alpha(), 0);
+    // A thumbnail for the back office, and nothing that is not a picture.
+    QCOMPARE(FotoKiosco::trata(original, std::nullopt, FotoKiosco::kLadoMiniatura)->tamano,
+             tamano.scaled(QSize(128, 128), Qt::KeepAspectRatio).boundedTo(tamano));
+    QVERIFY(!FotoKiosco::trata(original.left(40)));
+}
+
+void TestOwnerDay::storedPhotosAreTreatedOnceAtTheUpgrade()
+{
+    QTemporaryDir dir;
+    const QString foto = dir.filePath(QStringLiteral("fotos/platillos/TACOS_PASTOR.png"));
+    const auto escribe = [&foto](const QByteArray &bytes) {
+        QFile f(foto);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto lee = [&foto] {
+        QFile f(foto);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto abre = [&dir](const std::function<void(Database &)> &antes) {
+        Database db;
+        std::unique_ptr<PhotoStore> photos;
+        QString error;
+        QVERIFY2(RestaurantServer::preparaDatos(dir.path(), db, photos, error), qPrintable(error));
+        antes(db);
+    };
+    // A new folder: its own drawings are left as drawn.
+    abre([](Database &db) { QCOMPARE(db.ajuste(QStringLiteral("fotos_por_tratar")), QString()); });
+    const QByteArray conGps = conExif(dibujo({200, 100}, "jpeg"), 6);
+    QVERIFY(escribe(conGps));
+    // As the upgrade to this version leaves an older folder.
+    abre([](Database &db) {
+        QString error;
+        QVERIFY(db.guardaAjuste(QStringLiteral("fotos_por_tratar"), QStringLiteral("1"), error));
+    });
+    abre([](Database &) {});
+    const QByteArray tratada = lee();
+    QVERIFY(!tratada.contains("CASA-DEL-DUENO"));
+    // It keeps its name, so it keeps the format its name gives.
+    QCOMPARE(QImage::fromData(tratada, "png").size(), QSize(100, 200));
+    // Once: what is dropped in later is served as it is.
+    QVERIFY(escribe(conGps));
+    abre([](Database &) {});
+    QCOMPARE(lee(), conGps);
 }
 
 QTEST_GUILESS_MAIN(TestOwnerDay)
