@@ -19,8 +19,10 @@
 namespace {
 
 const QByteArray kHtml = "text/html; charset=utf-8";
-/// Pages load only the back office's own style sheet and fonts, and run no script at all.
+/// Pages load only the back office's own style sheet, fonts and one small script file (which
+/// only filters and proposes as the owner types: every page works without it).
 const QByteArray kPolitica = "default-src 'none'; style-src 'self'; font-src 'self'; "
+                             "script-src 'self'; "
                              "img-src 'self'; form-action 'self'; frame-ancestors 'none'; "
                              "base-uri 'none'";
 /// The widest range of days one sales page shows.
@@ -62,6 +64,8 @@ std::optional<HttpResponse> recurso(const QByteArray &path)
 {
     static const QHash<QByteArray, QPair<QString, QByteArray>> kRecursos = {
         {"/admin/recursos/admin.css", {QStringLiteral(":/admin/admin.css"), "text/css; charset=utf-8"}},
+        {"/admin/recursos/menu.js",
+         {QStringLiteral(":/admin/menu.js"), "text/javascript; charset=utf-8"}},
         {"/admin/recursos/poppins-400.ttf", {QStringLiteral(":/admin/poppins-400.ttf"), "font/ttf"}},
         {"/admin/recursos/poppins-600.ttf", {QStringLiteral(":/admin/poppins-600.ttf"), "font/ttf"}},
     };
@@ -262,7 +266,12 @@ HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::S
     const MenuAdmin::Resultado ultimo =
         pagina ? m_avisos.take(Secreto::huella(sesion.token)) : MenuAdmin::Resultado{};
     if (path == "/admin/menu")
-        return html(200, m_menu.pagina(marco, ultimo));
+        return html(200, m_menu.pagina(marco, ultimo, query.valor(QStringLiteral("buscar"))));
+    if (path == "/admin/menu/quitar") {
+        const auto pagina = m_menu.confirmaQuitar(marco, query.valor(QStringLiteral("lista")),
+                                                  query.valor(QStringLiteral("clave")));
+        return pagina ? html(200, *pagina) : rechazo(404, QStringLiteral("No existe ese registro."));
+    }
     if (path == "/admin/menu/editar") {
         const auto editor = m_menu.editor(marco, query.valor(QStringLiteral("lista")),
                                           query.valor(QStringLiteral("clave")), ultimo);
@@ -318,7 +327,10 @@ HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario
     }
     QByteArray destino = "/admin/menu";
     const QString lista = form.valor(QStringLiteral("lista"));
-    if (lista == QLatin1String("platillos") || lista == QLatin1String("familias") ||
+    // Back to the changed row, where its confirmation is shown.
+    if (!r.ancla.isEmpty())
+        destino += '#' + r.ancla.toLatin1();
+    else if (lista == QLatin1String("platillos") || lista == QLatin1String("familias") ||
         lista == QLatin1String("extras") || lista == QLatin1String("salsas") ||
         lista == QLatin1String("picores"))
         destino += '#' + lista.toLatin1();

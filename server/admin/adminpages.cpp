@@ -74,9 +74,12 @@ QByteArray pagina(const Marco &marco, const QString &cuerpo)
                        "<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<title>%1 &middot; Administraci&oacute;n</title>"
-                       "<link rel=\"stylesheet\" href=\"/admin/recursos/admin.css\"></head>\n"
+                       "<link rel=\"stylesheet\" href=\"/admin/recursos/admin.css\">%2</head>\n"
                        "<body><header><h1>Administraci&oacute;n</h1>")
-                       .arg(esc(marco.titulo));
+                       .arg(esc(marco.titulo),
+                            marco.seccion == QLatin1String("menu")
+                                ? QStringLiteral("<script src=\"/admin/recursos/menu.js\" defer></script>")
+                                : QString());
     if (!marco.csrf.isEmpty()) {
         const auto enlace = [&](const char *seccion, const char *href, const char *texto) {
             return QStringLiteral("<a href=\"%1\"%2>%3</a>")
