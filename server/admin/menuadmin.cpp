@@ -441,8 +441,7 @@ MenuAdmin::Resultado MenuAdmin::cambia(const Formulario &form)
         const Formulario::Archivo *foto = form.archivo(QStringLiteral("foto"));
         if (hecho.hecho && foto && !foto->contenido.isEmpty()) {
             const Resultado conFoto = this->foto(l->nombre, nuevo, foto->contenido);
-            hecho.aviso += conFoto.hecho ? QLatin1Char(' ') + conFoto.aviso.section(QLatin1Char('.'), 0, 0) +
-                                               QLatin1Char('.')
+            hecho.aviso += conFoto.hecho ? QLatin1Char(' ') + QString(conFoto.aviso).remove(kRecogen)
                                          : QString();
             hecho.errores += conFoto.errores;
         }
