@@ -231,15 +231,22 @@ QByteArray ventas(const Marco &marco, QDate desde, QDate hasta, const Ventas *v,
     html += QStringLiteral("</p></section>\n");
 
     QList<QStringList> dias;
-    for (const auto &d : v->dias)
-        dias.append({esc(fechaLarga(d.dia)), QString::number(d.pedidos), dinero(d.importe),
-                     minutos(d.mediaSegundos), minutos(d.p90Segundos)});
+    QList<QStringList> preparacion;
+    for (const auto &d : v->dias) {
+        dias.append({esc(fechaLarga(d.dia)), QString::number(d.pedidos), dinero(d.importe)});
+        if (d.listos > 0)
+            preparacion.append({esc(fechaLarga(d.dia)), QString::number(d.listos),
+                                minutos(d.mediaSegundos), minutos(d.p90Segundos)});
+    }
     html += tabla(QStringLiteral("Por d&iacute;a"),
-                  {QStringLiteral("D&iacute;a"), QStringLiteral("Pedidos"), QStringLiteral("Importe"),
-                   QStringLiteral("Preparaci&oacute;n media"), QStringLiteral("Preparaci&oacute;n 90 %")},
-                  dias, {QStringLiteral("Total"), QString::number(v->pedidos), dinero(v->importe), {}, {}});
-    html += QStringLiteral("<p class=\"ayuda\">Preparaci&oacute;n: minutos de recibido a listo en "
-                           "la cocina; el 90 % de los pedidos estuvo listo en ese tiempo o antes.</p>\n");
+                  {QStringLiteral("D&iacute;a"), QStringLiteral("Pedidos"), QStringLiteral("Importe")},
+                  dias, {QStringLiteral("Total"), QString::number(v->pedidos), dinero(v->importe)});
+    html += tabla(QStringLiteral("Preparaci&oacute;n, de recibido a listo (min:s)"),
+                  {QStringLiteral("D&iacute;a"), QStringLiteral("Listos"), QStringLiteral("Media"),
+                   QStringLiteral("90 %")},
+                  preparacion);
+    html += QStringLiteral("<p class=\"ayuda\">El 90 % de los pedidos de cada d&iacute;a estuvo "
+                           "listo en ese tiempo o antes.</p>\n");
     QList<QStringList> horas;
     for (const auto &h : v->horas)
         if (h.pedidos > 0)

@@ -823,7 +823,7 @@ QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ul
         const bool conFoto = platillos || nombre == QLatin1String("familias");
         html += QStringLiteral("<section class=\"tarjeta\" id=\"%1\"><h3>%2</h3>"
                                "<p><a class=\"boton\" href=\"/admin/menu/editar?lista=%1\">"
-                               "A&ntilde;adir %3</a></p><table><thead><tr>%4<th>Nombre</th>"
+                               "A&ntilde;adir %3</a></p><table class=\"registros\"><thead><tr>%4<th>Nombre</th>"
                                "%5<th>Acciones</th></tr></thead><tbody>\n")
                     .arg(nombre, u(l.titulo), u(l.singular).toLower(),
                          conFoto ? QStringLiteral("<th class=\"ocultable\">Foto</th>") : QString(),

@@ -28,9 +28,14 @@ PASSWORD = "contraseña de prueba 9"
 
 
 def no_sideways_scrolling(driver, where):
+    """Neither the page nor any of its cards scrolls sideways."""
     wide = driver.execute_script(
-        "return document.documentElement.scrollWidth - window.innerWidth")
-    check(wide <= 0, "no sideways scrolling: " + where)
+        "const cards = [...document.querySelectorAll('.tarjeta, li.platillo')]"
+        "  .filter(c => c.offsetParent && c.scrollWidth > c.clientWidth + 1)"
+        "  .map(c => (c.id || c.className) + ' ' + c.scrollWidth + '>' + c.clientWidth);"
+        "if (document.documentElement.scrollWidth > window.innerWidth) cards.push('page');"
+        "return cards;")
+    check(wide == [], "no sideways scrolling: %s %s" % (where, wide))
 
 
 def visible_dishes(driver):
