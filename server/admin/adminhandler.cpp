@@ -84,7 +84,8 @@ QDate fecha(const QString &texto)
 
 AdminHandler::AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent)
     : QObject(parent), m_db(db), m_store(db), m_sesiones(m_store, opciones.inactividadSegundos),
-      m_freno(opciones.freno), m_menu(db, photos), m_cocina(db)
+      m_freno(opciones.freno), m_menu(db, photos), m_cocina(db),
+      m_terminales(db)
 {
     m_reloj.start();
 }
@@ -146,6 +147,15 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
             return cocinaPost(request, form, *sesion, aplaza);
         if (path == "/admin/pedidos/anular")
             return anula(request, form, *sesion);
+        if (path == "/admin/terminales") {
+            const MenuAdmin::Resultado r = m_terminales.nombra(form);
+            if (!r.hecho) {
+                const AdminPages::Marco marco{QStringLiteral("Terminales"),
+                                              QStringLiteral("terminales"), sesion->csrf};
+                return html(422, m_terminales.pagina(marco, r, QDateTime::currentDateTime()));
+            }
+            return despuesDe(request, *sesion, r, "/admin/terminales");
+        }
         return rechazo(404, QStringLiteral("No existe esa acción."));
     }
     if (path == "/admin" || path == "/admin/")
@@ -158,6 +168,12 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
         return menuGet(request, *sesion);
     if (path == "/admin/pedidos")
         return pedidos(request, *sesion);
+    if (path == "/admin/terminales") {
+        const AdminPages::Marco marco{QStringLiteral("Terminales"), QStringLiteral("terminales"),
+                                      sesion->csrf};
+        return html(200, m_terminales.pagina(marco, m_avisos.take(Secreto::huella(sesion->token)),
+                                             QDateTime::currentDateTime()));
+    }
     if (path == "/admin/cocina") {
         const AdminPages::Marco marco{QStringLiteral("Cocina"), QStringLiteral("cocina"),
                                       sesion->csrf};

@@ -89,13 +89,14 @@ QByteArray pagina(const Marco &marco, const QString &cuerpo)
                          : QString(),
                      QString::fromUtf8(texto));
         };
-        html += QStringLiteral("<nav aria-label=\"Secciones\">%1%2%3%4</nav>"
+        html += QStringLiteral("<nav aria-label=\"Secciones\">%1%2%3%4%6</nav>"
                                "<form method=\"post\" action=\"/admin/salir\">%5"
                                "<button type=\"submit\">Salir</button></form>")
                     .arg(enlace("ventas", "/admin/ventas", "Ventas"),
                          enlace("pedidos", "/admin/pedidos", "Pedidos"),
                          enlace("menu", "/admin/menu", "Menú"),
-                         enlace("cocina", "/admin/cocina", "Cocina"), campoCsrf(marco.csrf));
+                         enlace("cocina", "/admin/cocina", "Cocina"), campoCsrf(marco.csrf),
+                         enlace("terminales", "/admin/terminales", "Terminales"));
     }
     html += QStringLiteral("</header>\n<main>\n") + cuerpo + QStringLiteral("</main></body></html>\n");
     return html.toUtf8();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -95,6 +96,8 @@ const char *const kVersion8[] = {
     "ALTER TABLE pedidos ADD COLUMN anulado TEXT",
     "ALTER TABLE pedidos ADD COLUMN motivo_anulacion TEXT",
     "INSERT OR REPLACE INTO ajustes VALUES ('fotos_por_tratar', '1')",
+    "CREATE TABLE terminales_vistas (cliente TEXT PRIMARY KEY, primera TEXT NOT NULL,"
+    " ultima TEXT NOT NULL)",
 };
 
 /// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
@@ -1145,6 +1148,51 @@ QStringList Database::terminalesConocidas()
         while (q.next())
             out.append(q.value(0).toString());
     return out;
+}
+
+bool Database::vioTerminal(const QString &cliente, const QDateTime &cuando, QString &error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO terminales_vistas VALUES (?, ?, ?) ON CONFLICT (cliente)"
+                             " DO UPDATE SET ultima = excluded.ultima"));
+    const QString t = cuando.toUTC().toString(Qt::ISODateWithMs);
+    q.addBindValue(nonNull(cliente));
+    q.addBindValue(t);
+    q.addBindValue(t);
+    return run(q, error);
+}
+
+QList<Terminal> Database::terminales()
+{
+    QMap<QString, Terminal> porCliente;
+    for (const QString &c : terminalesConocidas())
+        porCliente[c].cliente = c;
+    const auto lee = [this, &porCliente](const QString &sql, const auto &pon) {
+        QSqlQuery q(m_db);
+        if (q.exec(sql))
+            while (q.next()) {
+                Terminal &t = porCliente[q.value(0).toString()];
+                t.cliente = q.value(0).toString();
+                pon(t, q);
+            }
+    };
+    lee(QStringLiteral("SELECT cliente, primera, ultima FROM terminales_vistas"),
+        [](Terminal &t, const QSqlQuery &q) {
+            t.primera = hora(q.value(1));
+            t.ultima = hora(q.value(2));
+        });
+    lee(QStringLiteral("SELECT cliente, MAX(fecha), MIN(fecha) FROM pedidos GROUP BY cliente"),
+        [](Terminal &t, const QSqlQuery &q) {
+            t.ultimoPedido = hora(q.value(1));
+            // Before requests were noted, its first order is the first sign of it.
+            if (!t.primera.isValid() || hora(q.value(2)) < t.primera)
+                t.primera = hora(q.value(2));
+        });
+    lee(QStringLiteral("SELECT cliente, actualizado FROM procesos"),
+        [](Terminal &t, const QSqlQuery &q) { t.componiendo = hora(q.value(1)); });
+    lee(QStringLiteral("SELECT direccion, nombre FROM terminales"),
+        [](Terminal &t, const QSqlQuery &q) { t.nombre = q.value(1).toString(); });
+    return porCliente.values();
 }
 
 bool Database::nombraTerminal(const QString &direccion, const QString &nombre, QString &error)

@@ -54,6 +54,16 @@ struct PedidoCocina {
     QString motivo;        ///< why it was voided
 };
 
+/// A kiosk as the back office lists it. Times are local; null when never.
+struct Terminal {
+    QString cliente;      ///< the key its requests come under (its address)
+    QString nombre;       ///< the back office's name for it; empty without one
+    QDateTime primera;    ///< its first request seen
+    QDateTime ultima;     ///< its latest request (to the minute)
+    QDateTime ultimoPedido;
+    QDateTime componiendo; ///< when its order in progress last changed; null without one
+};
+
 /// Which stored orders the back office's list shows.
 struct BusquedaPedidos {
     std::optional<qint64> numero; ///< the number the customer was given
@@ -164,6 +174,11 @@ public:
     [[nodiscard]] QHash<QString, QString> nombresTerminales();
     /// The addresses of the terminals that have ordered or mirrored lately, or have a name.
     [[nodiscard]] QStringList terminalesConocidas();
+    /// Notes a request from a terminal: its first and latest. Written at most once a minute
+    /// per terminal by the caller.
+    bool vioTerminal(const QString &cliente, const QDateTime &cuando, QString &error);
+    /// Every terminal that ever spoke to the server (or ordered, or has a name), by key.
+    [[nodiscard]] QList<Terminal> terminales();
     /// Names a terminal; an empty name forgets it.
     bool nombraTerminal(const QString &direccion, const QString &nombre, QString &error);
     /// A setting of the restaurant, or `porDefecto` when it was never set.

@@ -353,7 +353,8 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
               "DROP TABLE menu_retirados", "ALTER TABLE pedido_lineas DROP COLUMN aviso",
               "ALTER TABLE pedido_extras DROP COLUMN aviso",
               "ALTER TABLE pedidos DROP COLUMN tasa_iva", "ALTER TABLE pedidos DROP COLUMN anulado",
-              "ALTER TABLE pedidos DROP COLUMN motivo_anulacion", "PRAGMA user_version=4"})
+              "ALTER TABLE pedidos DROP COLUMN motivo_anulacion", "DROP TABLE terminales_vistas",
+              "PRAGMA user_version=4"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }
     Database db;

@@ -2,7 +2,9 @@
 // that add up.
 #include "serverfixture.h"
 
+#include "admin/formulario.h"
 #include "admin/historial.h"
+#include "admin/terminalesadmin.h"
 #include "kitchen/kitchenjson.h"
 #include "menu/fotokiosco.h"
 #include "restaurantserver.h"
@@ -28,6 +30,7 @@ private slots:
     void photosAreFitForKiosks_data();
     void photosAreFitForKiosks();
     void storedPhotosAreTreatedOnceAtTheUpgrade();
+    void everyTerminalThatSpokeIsListedAndNamedInOneForm();
 };
 
 namespace {
@@ -389,6 +392,39 @@ void TestOwnerDay::storedPhotosAreTreatedOnceAtTheUpgrade()
     QVERIFY(escribe(conGps));
     abre([](Database &) {});
     QCOMPARE(lee(), conGps);
+}
+
+void TestOwnerDay::everyTerminalThatSpokeIsListedAndNamedInOneForm()
+{
+    ServerFixture f;
+    // One kiosk only started (it read the menu), another is composing an order now.
+    QCOMPARE(f.send(ServerFixture::request("consulta_picores"), QStringLiteral("10.0.0.21")).status,
+             200);
+    QCOMPARE(f.send(ServerFixture::request("guarda_proceso", "detalles", "101|1|4,4,|Ç"),
+                    QStringLiteral("10.0.0.22"))
+                 .status,
+             200);
+    const QList<Terminal> terminales = f.db.terminales();
+    QCOMPARE(terminales.size(), 2);
+    QCOMPARE(terminales[0].cliente, QStringLiteral("10.0.0.21"));
+    QVERIFY(terminales[0].primera.isValid() && terminales[0].ultima.isValid());
+    QVERIFY(!terminales[0].componiendo.isValid() && !terminales[0].ultimoPedido.isValid());
+    QVERIFY(terminales[1].componiendo.isValid());
+
+    TerminalesAdmin admin(f.db);
+    const AdminPages::Marco marco{QStringLiteral("Terminales"), QStringLiteral("terminales"), "x"};
+    const QString pagina = QString::fromUtf8(admin.pagina(marco, {}, QDateTime::currentDateTime()));
+    QVERIFY(pagina.contains(QStringLiteral("terminal activo")));
+    QCOMPARE(pagina.count(QStringLiteral("<li class=\"tarjeta terminal")), 2);
+    // Both named in one form; a key the server never saw is not taken.
+    const auto r = admin.nombra(Formulario::deUrl(
+        "cliente-0=10.0.0.21&nombre-0=Caja%201&cliente-1=10.0.0.22&nombre-1=Caja%202"
+        "&cliente-2=10.9.9.9&nombre-2=Intruso"));
+    QVERIFY(r.hecho);
+    const QHash<QString, QString> nombres = f.db.nombresTerminales();
+    QCOMPARE(nombres.size(), 2);
+    QCOMPARE(nombres.value(QStringLiteral("10.0.0.21")), QStringLiteral("Caja 1"));
+    QCOMPARE(nombres.value(QStringLiteral("10.0.0.22")), QStringLiteral("Caja 2"));
 }
 
 QTEST_GUILESS_MAIN(TestOwnerDay)
