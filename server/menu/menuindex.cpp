@@ -29,6 +29,31 @@ QDateTime retiro(const MenuIndex::Json &object)
     return QDateTime::fromString(textoDe(object, "retirado"), Qt::ISODateWithMs);
 }
 
+MenuIndex::Platillo platilloDe(const MenuIndex::Json &a)
+{
+    MenuIndex::Platillo p;
+    p.clave = entero(a, "clave_articulo");
+    p.codigo = textoDe(a, "articulo");
+    p.nombre = textoDe(a, "nombre_articulo");
+    p.precio = real(a, "precio");
+    p.centavos = MenuIndex::centavos(p.precio).value_or(0);
+    p.numero_salsas = entero(a, "numero_salsas");
+    return p;
+}
+
+MenuIndex::Extra extraDe(const MenuIndex::Json &x)
+{
+    MenuIndex::Extra e;
+    e.id = entero(x, "platillo_extra");
+    e.codigo = textoDe(x, "articulo");
+    e.nombre = textoDe(x, "nombre_articulo");
+    e.precio = real(x, "precio");
+    e.centavos = MenuIndex::centavos(e.precio).value_or(0);
+    // The kiosk knows the sauce extra by its name; the menu also by its flag.
+    e.esSalsa = entero(x, "es_salsa") == 1 || e.nombre == QLatin1String("Salsa Extra");
+    return e;
+}
+
 /// A removed record is still found for a day after its removal.
 bool vigente(const QDateTime &retirado)
 {
@@ -48,26 +73,13 @@ std::optional<qint64> MenuIndex::centavos(double precio)
 MenuIndex::MenuIndex(const Json &articulos, const Json &extras, const Json &salsas)
 {
     for (const Json &a : articulos) {
-        Platillo p;
-        p.clave = entero(a, "clave_articulo");
-        p.codigo = textoDe(a, "articulo");
-        p.nombre = textoDe(a, "nombre_articulo");
-        p.precio = real(a, "precio");
-        p.centavos = centavos(p.precio).value_or(0);
-        p.numero_salsas = entero(a, "numero_salsas");
+        const Platillo p = platilloDe(a);
         m_claves.insert(p.clave, p.codigo);
         m_platillos.insert(p.codigo, p);
     }
     // The extras arrive once per dish that offers them.
     for (const Json &x : extras) {
-        Extra e;
-        e.id = entero(x, "platillo_extra");
-        e.codigo = textoDe(x, "articulo");
-        e.nombre = textoDe(x, "nombre_articulo");
-        e.precio = real(x, "precio");
-        e.centavos = centavos(e.precio).value_or(0);
-        // The kiosk knows the sauce extra by its name; the menu also by its flag.
-        e.esSalsa = entero(x, "es_salsa") == 1 || e.nombre == QLatin1String("Salsa Extra");
+        const Extra e = extraDe(x);
         m_extras.insert(e.codigo, e);
         m_extraIds.insert(e.id, e.codigo);
         m_limites.insert({entero(x, "articulo_platillo"), e.id}, entero(x, "limite"));
@@ -84,13 +96,7 @@ void MenuIndex::agregaRetirados(const Json &articulos, const Json &extras, const
         const QDateTime cuando = retiro(a);
         if (!cuando.isValid() || m_platillos.contains(codigo) || m_claves.contains(clave))
             continue;
-        Platillo p;
-        p.clave = clave;
-        p.codigo = codigo;
-        p.nombre = textoDe(a, "nombre_articulo");
-        p.precio = real(a, "precio");
-        p.centavos = centavos(p.precio).value_or(0);
-        p.numero_salsas = entero(a, "numero_salsas");
+        Platillo p = platilloDe(a);
         p.retirado = cuando;
         m_claves.insert(p.clave, p.codigo);
         m_platillos.insert(p.codigo, p);
@@ -109,13 +115,7 @@ void MenuIndex::agregaRetirados(const Json &articulos, const Json &extras, const
         } else {
             if (m_extraIds.contains(id))
                 continue;
-            Extra e;
-            e.id = id;
-            e.codigo = codigo;
-            e.nombre = textoDe(x, "nombre_articulo");
-            e.precio = real(x, "precio");
-            e.centavos = centavos(e.precio).value_or(0);
-            e.esSalsa = entero(x, "es_salsa") == 1 || e.nombre == QLatin1String("Salsa Extra");
+            Extra e = extraDe(x);
             e.retirado = cuando;
             m_extras.insert(e.codigo, e);
             m_extraIds.insert(e.id, e.codigo);

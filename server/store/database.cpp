@@ -541,7 +541,9 @@ bool Database::guardaRetirados(const RegistrosMenu &antes, QString &error)
     const RegistrosMenu despues = registrosMenu(*this);
     const QDateTime ahora = QDateTime::currentDateTimeUtc();
     QSqlQuery guarda(m_db);
-    guarda.prepare(QStringLiteral("INSERT OR REPLACE INTO menu_retirados VALUES (?, ?, ?, ?)"));
+    guarda.prepare(QStringLiteral("INSERT INTO menu_retirados VALUES (?, ?, ?, ?) ON CONFLICT"
+                                  " (tipo, codigo) DO UPDATE SET retirado = excluded.retirado,"
+                                  " datos = excluded.datos"));
     QSqlQuery vuelve(m_db);
     vuelve.prepare(QStringLiteral("DELETE FROM menu_retirados WHERE tipo = ? AND codigo = ?"));
     for (int i = 0; i < 3; ++i) {

@@ -67,22 +67,29 @@ def shot(driver, name):
         driver.save_screenshot(os.path.join(SHOTS, name + ".png"))
 
 
+def serve(data):
+    """Starts the server on a free port; its process and its address once it listens."""
+    server = subprocess.Popen([SERVER, "--port", "0", "--data", data], stderr=subprocess.PIPE,
+                              text=True)
+    base = None
+    deadline = time.time() + 120
+    while base is None and time.time() < deadline:
+        found = re.search(r"listening on (http://\S+/)", server.stderr.readline())
+        base = found.group(1) if found else None
+    if base is None:
+        server.terminate()
+    check(base is not None, "the server is listening")
+    return server, base
+
+
 def main():
     work = tempfile.TemporaryDirectory()
     data = os.path.join(work.name, "data")
     subprocess.run([SERVER, "admin", "password", "--data", data], input=PASSWORD.encode() + b"\n",
                    check=True, capture_output=True, timeout=120)
-    server = subprocess.Popen([SERVER, "--port", "0", "--data", data], stderr=subprocess.PIPE,
-                              text=True)
+    server, base = serve(data)
     driver = None
     try:
-        base = None
-        deadline = time.time() + 120
-        while base is None and time.time() < deadline:
-            line = server.stderr.readline()
-            found = re.search(r"listening on (http://\S+/)", line)
-            base = found.group(1) if found else None
-        check(base is not None, "the server is listening")
 
         # A kiosk that fetched every photo yesterday: the server offers none of them.
         photos = os.path.join(data, "fotos", "platillos")

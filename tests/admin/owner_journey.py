@@ -6,22 +6,18 @@ an order; the kiosks' own requests and the sales show each change.
 
 Usage: owner_journey.py KIOSK_SERVER
 """
-import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
-import time
-import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import Select, WebDriverWait
+from selenium.webdriver.support.ui import Select
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_journey import png, kiosk, check, press  # noqa: E402
+from browser_journey import png, kiosk, check, press, serve  # noqa: E402
 
 SERVER = sys.argv[1]
 PASSWORD = "contraseña de prueba 9"
@@ -47,16 +43,9 @@ def journey(width, height, work):
     data = os.path.join(work, "data-%d" % width)
     subprocess.run([SERVER, "admin", "password", "--data", data], input=PASSWORD.encode() + b"\n",
                    check=True, capture_output=True, timeout=120)
-    server = subprocess.Popen([SERVER, "--port", "0", "--data", data], stderr=subprocess.PIPE,
-                              text=True)
+    server, base = serve(data)
     driver = None
     try:
-        base = None
-        deadline = time.time() + 120
-        while base is None and time.time() < deadline:
-            found = re.search(r"listening on (http://\S+/)", server.stderr.readline())
-            base = found.group(1) if found else None
-        check(base is not None, "the server is listening")
         stored = kiosk(base, {"db_host": "X", "action": "guarda_comanda",
                               "detalles": "TORTA_JAMON|2|62.0||\u00c7"})["pedido"]
         photo = os.path.join(work, "suadero.png")
