@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -338,8 +339,28 @@ QString resultado(const MenuAdmin::Resultado &r)
 
 MenuAdmin::MenuAdmin(Database &db, PhotoStore &photos) : m_db(db), m_photos(photos) {}
 
-QStringList MenuAdmin::explica(const Json &carta, const QString &lugar, const QString &error) const
+QString MenuAdmin::enSusPalabras(const Json &carta, QString error) const
 {
+    // The checks name places by JSON Pointer; the owner knows records by their names.
+    static const QRegularExpression extra(QStringLiteral("^no hay un extra (.+) en /extras$"));
+    static const QRegularExpression lista(QStringLiteral(" en /(familias|picores|extras)$"));
+    static const QRegularExpression repetido(QStringLiteral("^repetido: ya está en /(\\w+)/(\\d+)"));
+    error.replace(extra, QStringLiteral("el extra \\1 no existe en el menú"));
+    error.replace(lista, QStringLiteral(" en el menú"));
+    const auto m = repetido.match(error);
+    if (m.hasMatch()) {
+        const Lista *l = ::lista(m.captured(1));
+        const qsizetype i = m.captured(2).toLongLong();
+        if (l && i >= 0 && i < qsizetype(carta.at(l->nombre).size()))
+            error = QStringLiteral("repetido: ya lo tiene %1 %2")
+                        .arg(u(l->singular).toLower(), nombreDe(carta.at(l->nombre)[size_t(i)], *l));
+    }
+    return error;
+}
+
+QStringList MenuAdmin::explica(const Json &carta, const QString &lugar, const QString &crudo) const
+{
+    const QString error = enSusPalabras(carta, crudo);
     // "/platillos/12/extras/1/limite" → "Platillo Tacos al Pastor (TACOS_PASTOR), Extras que
     // ofrece (2.º), límite: ..."
     const QStringList partes = lugar.split(QLatin1Char('/'), Qt::SkipEmptyParts);

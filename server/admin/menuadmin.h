@@ -69,6 +69,7 @@ private:
     Resultado guarda(const Json &carta, const QString &aviso);
     [[nodiscard]] QString tarjetasPlatillos(const Json &carta, const QByteArray &csrf,
                                             const Resultado &ultimo, const QString &buscar);
+    [[nodiscard]] QString enSusPalabras(const Json &carta, QString error) const;
     [[nodiscard]] QStringList explica(const Json &carta, const QString &lugar,
                                       const QString &texto) const;
 
