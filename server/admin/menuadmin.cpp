@@ -700,8 +700,7 @@ std::optional<QByteArray> MenuAdmin::confirmaQuitar(const AdminPages::Marco &mar
     const QString volver = anclaDe(*l, r).isEmpty() ? QString::fromLatin1(l->nombre) : anclaDe(*l, r);
     const QString html =
         QStringLiteral("<h2>¿Quitar %1?</h2><section class=\"tarjeta\"><p>%2 <strong>%3</strong> "
-                       "sale del men&uacute;. Los pedidos guardados no cambian, y un kiosco que "
-                       "a&uacute;n lo muestra puede pedirlo durante un d&iacute;a.</p>"
+                       "sale del men&uacute;. Los pedidos guardados no cambian.%8</p>"
                        "<form class=\"fila\" method=\"post\" action=\"/admin/menu/cambia\">%4"
                        "<input type=\"hidden\" name=\"lista\" value=\"%5\">"
                        "<input type=\"hidden\" name=\"clave\" value=\"%6\">"
@@ -709,7 +708,13 @@ std::optional<QByteArray> MenuAdmin::confirmaQuitar(const AdminPages::Marco &mar
                        "S&iacute;, quitar %3</button><a class=\"boton secundario\" "
                        "href=\"/admin/menu#%7\">No, volver</a></form></section>\n")
             .arg(esc(rotulo), esc(u(l->singular)), esc(rotulo), AdminPages::campoCsrf(marco.csrf),
-                 esc(nombreLista), esc(clave), esc(volver));
+                 esc(nombreLista), esc(clave), esc(volver),
+                 QStringList{QStringLiteral("platillos"), QStringLiteral("extras"),
+                             QStringLiteral("salsas")}
+                         .contains(nombreLista)
+                     ? QStringLiteral(" Un kiosco que a&uacute;n lo muestra puede pedirlo durante "
+                                      "un d&iacute;a.")
+                     : QString());
     return AdminPages::pagina(marco, html);
 }
 
@@ -891,8 +896,9 @@ QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ul
                                                                                  : QStringLiteral("agotado")));
             if (conFoto)
                 html += subeFoto(csrf, nombre, clave, rotulo);
-            html += botonAccion(csrf, nombre, clave, "quita", QStringLiteral("Quitar"),
-                                QStringLiteral("peligro"), QStringLiteral("Quitar %1").arg(rotulo));
+            html += QStringLiteral("<a class=\"boton peligro\" href=\"/admin/menu/quitar?lista=%1&amp;"
+                                   "clave=%2\" aria-label=\"Quitar %3\">Quitar</a>")
+                        .arg(nombre, esc(QString::fromUtf8(QUrl::toPercentEncoding(clave))), esc(rotulo));
             html += QStringLiteral("</td></tr>\n");
         }
         html += QStringLiteral("</tbody></table></section>\n");
