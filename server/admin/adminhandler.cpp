@@ -444,9 +444,10 @@ HttpResponse AdminHandler::anula(const HttpRequest &request, const Formulario &f
 {
     bool ok = false;
     const qint64 pedido = form.valor(QStringLiteral("pedido")).toLongLong(&ok);
-    QString motivo = form.valor(QStringLiteral("motivo")).trimmed();
+    // A reason typed wins over the one chosen from the list.
+    QString motivo = form.valor(QStringLiteral("otro")).simplified();
     if (motivo.isEmpty())
-        motivo = form.valor(QStringLiteral("otro")).simplified();
+        motivo = form.valor(QStringLiteral("motivo")).trimmed();
     MenuAdmin::Resultado r;
     if (!ok || pedido <= 0)
         r.errores.append(QStringLiteral("Falta el pedido que anular."));
