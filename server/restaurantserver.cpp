@@ -47,6 +47,13 @@ bool RestaurantServer::preparaDatos(const QString &dataDir, Database &db,
     // An import cut short while it moved its photos in is finished first.
     if (!photos->prepara(error) || !photos->colocaPendientes(error))
         return false;
+    // A data folder from before the kiosks' photos were treated: its photos are, once.
+    if (db.ajuste(QStringLiteral("fotos_por_tratar")) == QLatin1String("1")) {
+        const int tratadas = photos->tratalas();
+        qCInfo(lcServer).noquote() << "photos made fit for kiosks:" << tratadas;
+        if (!db.guardaAjuste(QStringLiteral("fotos_por_tratar"), QStringLiteral("0"), error))
+            return false;
+    }
     if (nueva) {
         qCInfo(lcServer).noquote() << "new database: loading the sample menu";
         if (!db.cargaMenu(SampleMenu::menu(), error)) {

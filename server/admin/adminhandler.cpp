@@ -6,7 +6,10 @@
 #include "admin/secreto.h"
 #include "serverlog.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QStringList>
 #include <QDateTime>
 #include <QFile>
 #include <QPointer>
@@ -16,8 +19,10 @@
 namespace {
 
 const QByteArray kHtml = "text/html; charset=utf-8";
-/// Pages load only the back office's own style sheet and fonts, and run no script at all.
+/// Pages load only the back office's own style sheet, fonts and one small script file (which
+/// only filters and proposes as the owner types: every page works without it).
 const QByteArray kPolitica = "default-src 'none'; style-src 'self'; font-src 'self'; "
+                             "script-src 'self'; "
                              "img-src 'self'; form-action 'self'; frame-ancestors 'none'; "
                              "base-uri 'none'";
 /// The widest range of days one sales page shows.
@@ -59,6 +64,8 @@ std::optional<HttpResponse> recurso(const QByteArray &path)
 {
     static const QHash<QByteArray, QPair<QString, QByteArray>> kRecursos = {
         {"/admin/recursos/admin.css", {QStringLiteral(":/admin/admin.css"), "text/css; charset=utf-8"}},
+        {"/admin/recursos/menu.js",
+         {QStringLiteral(":/admin/menu.js"), "text/javascript; charset=utf-8"}},
         {"/admin/recursos/poppins-400.ttf", {QStringLiteral(":/admin/poppins-400.ttf"), "font/ttf"}},
         {"/admin/recursos/poppins-600.ttf", {QStringLiteral(":/admin/poppins-600.ttf"), "font/ttf"}},
     };
@@ -77,7 +84,8 @@ QDate fecha(const QString &texto)
 
 AdminHandler::AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent)
     : QObject(parent), m_db(db), m_store(db), m_sesiones(m_store, opciones.inactividadSegundos),
-      m_freno(opciones.freno), m_menu(db, photos), m_cocina(db)
+      m_freno(opciones.freno), m_menu(db, photos), m_cocina(db),
+      m_terminales(db)
 {
     m_reloj.start();
 }
@@ -137,6 +145,17 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
             return menuPost(request, form, *sesion);
         if (path.startsWith("/admin/cocina/"))
             return cocinaPost(request, form, *sesion, aplaza);
+        if (path == "/admin/pedidos/anular")
+            return anula(request, form, *sesion);
+        if (path == "/admin/terminales") {
+            const MenuAdmin::Resultado r = m_terminales.nombra(form);
+            if (!r.hecho) {
+                const AdminPages::Marco marco{QStringLiteral("Terminales"),
+                                              QStringLiteral("terminales"), sesion->csrf};
+                return html(422, m_terminales.pagina(marco, r, QDateTime::currentDateTime()));
+            }
+            return despuesDe(request, *sesion, r, "/admin/terminales");
+        }
         return rechazo(404, QStringLiteral("No existe esa acción."));
     }
     if (path == "/admin" || path == "/admin/")
@@ -147,16 +166,13 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
         return ventas(request, *sesion, true);
     if (path == "/admin/menu" || path.startsWith("/admin/menu/"))
         return menuGet(request, *sesion);
-    if (path == "/admin/pedidos") {
-        const AdminPages::Marco marco{QStringLiteral("Pedidos"), QStringLiteral("pedidos"),
+    if (path == "/admin/pedidos")
+        return pedidos(request, *sesion);
+    if (path == "/admin/terminales") {
+        const AdminPages::Marco marco{QStringLiteral("Terminales"), QStringLiteral("terminales"),
                                       sesion->csrf};
-        return html(200, AdminPages::pagina(
-                             marco, QStringLiteral("<h2>Últimos pedidos</h2>\n") +
-                                        Historial::html(m_db.pedidosRecientes(
-                                                            Historial::kPedidosMostrados,
-                                                            Historial::kMaxRenglones),
-                                                        QDateTime::currentDateTime(),
-                                                        m_db.nombresTerminales())));
+        return html(200, m_terminales.pagina(marco, m_avisos.take(Secreto::huella(sesion->token)),
+                                             QDateTime::currentDateTime()));
     }
     if (path == "/admin/cocina") {
         const AdminPages::Marco marco{QStringLiteral("Cocina"), QStringLiteral("cocina"),
@@ -253,8 +269,9 @@ HttpResponse AdminHandler::ventas(const HttpRequest &request, const Sesiones::Se
         return html(500, AdminPages::ventas(marco, desde, hasta, nullptr,
                                             QStringLiteral("No se pudieron leer los pedidos.")));
     if (!csv)
-        return html(200, AdminPages::ventas(marco, desde, hasta, &*v, {}));
-    HttpResponse r = respuesta(200, "text/csv; charset=utf-8", AdminPages::ventasCsv(desde, hasta, *v));
+        return html(200, AdminPages::ventas(marco, desde, hasta, &*v, {}, m_db.nombresTerminales()));
+    HttpResponse r = respuesta(200, "text/csv; charset=utf-8",
+                               AdminPages::ventasCsv(desde, hasta, *v, m_db.nombresTerminales()));
     r.headers.append({"Content-Disposition",
                       QStringLiteral("attachment; filename=\"ventas-%1-%2.csv\"")
                           .arg(desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate))
@@ -272,7 +289,12 @@ HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::S
     const MenuAdmin::Resultado ultimo =
         pagina ? m_avisos.take(Secreto::huella(sesion.token)) : MenuAdmin::Resultado{};
     if (path == "/admin/menu")
-        return html(200, m_menu.pagina(marco, ultimo));
+        return html(200, m_menu.pagina(marco, ultimo, query.valor(QStringLiteral("buscar"))));
+    if (path == "/admin/menu/quitar") {
+        const auto pagina = m_menu.confirmaQuitar(marco, query.valor(QStringLiteral("lista")),
+                                                  query.valor(QStringLiteral("clave")));
+        return pagina ? html(200, *pagina) : rechazo(404, QStringLiteral("No existe ese registro."));
+    }
     if (path == "/admin/menu/editar") {
         const auto editor = m_menu.editor(marco, query.valor(QStringLiteral("lista")),
                                           query.valor(QStringLiteral("clave")), ultimo);
@@ -328,7 +350,10 @@ HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario
     }
     QByteArray destino = "/admin/menu";
     const QString lista = form.valor(QStringLiteral("lista"));
-    if (lista == QLatin1String("platillos") || lista == QLatin1String("familias") ||
+    // Back to the changed row, where its confirmation is shown.
+    if (!r.ancla.isEmpty())
+        destino += '#' + r.ancla.toLatin1();
+    else if (lista == QLatin1String("platillos") || lista == QLatin1String("familias") ||
         lista == QLatin1String("extras") || lista == QLatin1String("salsas") ||
         lista == QLatin1String("picores"))
         destino += '#' + lista.toLatin1();
@@ -378,4 +403,90 @@ HttpResponse AdminHandler::cocinaPost(const HttpRequest &request, const Formular
     else
         return rechazo(404, QStringLiteral("No existe esa acción."));
     return r.hecho ? despuesDe(request, sesion, r, "/admin/cocina") : rechazado(r);
+}
+
+HttpResponse AdminHandler::pedidos(const HttpRequest &request, const Sesiones::Sesion &sesion)
+{
+    const Formulario query = Formulario::deUrl(request.query);
+    const AdminPages::Marco marco{QStringLiteral("Pedidos"), QStringLiteral("pedidos"),
+                                  sesion.csrf};
+    BusquedaPedidos b;
+    b.porPagina = Historial::kPedidosMostrados;
+    QStringList errores;
+    const QString numero = query.valor(QStringLiteral("numero")).trimmed();
+    if (!numero.isEmpty()) {
+        bool ok = false;
+        const qint64 n = numero.toLongLong(&ok);
+        if (ok && n > 0)
+            b.numero = n;
+        else
+            errores.append(QStringLiteral("El número de pedido se escribe con cifras, como 128."));
+    }
+    const QString dia = query.valor(QStringLiteral("dia")).trimmed();
+    if (!dia.isEmpty()) {
+        b.dia = fecha(dia);
+        if (!b.dia.isValid())
+            errores.append(QStringLiteral("Elija un día del calendario."));
+    }
+    b.pagina = qMax(0, query.valor(QStringLiteral("pagina")).toInt());
+    qint64 total = 0;
+    const auto lista = errores.isEmpty()
+                           ? m_db.buscaPedidos(b, Historial::kMaxRenglones, total)
+                           : QList<PedidoCocina>{};
+    const MenuAdmin::Resultado ultimo = m_avisos.take(Secreto::huella(sesion.token));
+    QString cuerpo = QStringLiteral("<h2>Pedidos</h2>\n") +
+                     Historial::buscador(b, total, numero, dia);
+    if (!ultimo.aviso.isEmpty())
+        cuerpo += AdminPages::mensaje(QStringLiteral("hecho"), ultimo.aviso);
+    for (const QString &e : errores + ultimo.errores)
+        cuerpo += AdminPages::mensaje(QStringLiteral("error"), e);
+    cuerpo += Historial::html(lista, QDateTime::currentDateTime(), m_db.nombresTerminales(),
+                              sesion.csrf);
+    cuerpo += Historial::paginas(b, total, numero, dia);
+    return html(errores.isEmpty() ? 200 : 400, AdminPages::pagina(marco, cuerpo));
+}
+
+HttpResponse AdminHandler::anula(const HttpRequest &request, const Formulario &form,
+                                 const Sesiones::Sesion &sesion)
+{
+    bool ok = false;
+    const qint64 pedido = form.valor(QStringLiteral("pedido")).toLongLong(&ok);
+    // A reason typed wins over the one chosen from the list.
+    QString motivo = form.valor(QStringLiteral("otro")).simplified();
+    if (motivo.isEmpty())
+        motivo = form.valor(QStringLiteral("motivo")).trimmed();
+    MenuAdmin::Resultado r;
+    if (!ok || pedido <= 0)
+        r.errores.append(QStringLiteral("Falta el pedido que anular."));
+    else if (motivo.isEmpty())
+        r.errores.append(QStringLiteral("Elija o escriba el motivo de anular el pedido %1.").arg(pedido));
+    else if (motivo.size() > 120 || std::any_of(motivo.cbegin(), motivo.cend(), [](QChar c) {
+                 return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+             }))
+        r.errores.append(QStringLiteral("El motivo debe ser un texto de hasta 120 letras."));
+    QByteArray destino = "/admin/pedidos";
+    if (r.errores.isEmpty()) {
+        const auto hecho = m_db.anulaPedido(pedido, motivo, QDateTime::currentDateTime());
+        QString error;
+        const qint64 version = m_db.ajuste(QStringLiteral("version_cocina")).toLongLong() + 1;
+        if (!hecho)
+            r.errores.append(QStringLiteral("La base de datos no pudo anular el pedido."));
+        else if (!*hecho)
+            r.errores.append(QStringLiteral("El pedido %1 no existe o ya estaba anulado.").arg(pedido));
+        // The kitchen's screens take the voided order off within a second.
+        else if (!m_db.guardaAjuste(QStringLiteral("version_cocina"), QString::number(version), error))
+            qCCritical(lcServer).noquote() << "back office: cannot tell the kitchen:" << error;
+        if (hecho && *hecho) {
+            r.hecho = true;
+            r.aviso = QStringLiteral("Pedido %1 anulado: %2.").arg(pedido).arg(motivo);
+            destino += "?numero=" + QByteArray::number(pedido) + "#pedido-" + QByteArray::number(pedido);
+        }
+    }
+    if (!r.hecho) {
+        qCInfo(lcServer).noquote() << clientAddress(request.peer)
+                                   << "back office: void refused:" << logText(r.errores.join(' '), 120);
+        m_avisos.insert(Secreto::huella(sesion.token), r);
+        return redirige(destino);
+    }
+    return despuesDe(request, sesion, r, destino);
 }

@@ -3,6 +3,7 @@
 #include "admin/acceso.h"
 #include "admin/cocinaadmin.h"
 #include "admin/menuadmin.h"
+#include "admin/terminalesadmin.h"
 #include "http/httpmessage.h"
 #include "store/adminstore.h"
 
@@ -44,6 +45,9 @@ public:
 private:
     HttpResponse entra(const HttpRequest &request, const Aplaza &aplaza);
     HttpResponse ventas(const HttpRequest &request, const Sesiones::Sesion &sesion, bool csv);
+    HttpResponse pedidos(const HttpRequest &request, const Sesiones::Sesion &sesion);
+    HttpResponse anula(const HttpRequest &request, const Formulario &form,
+                       const Sesiones::Sesion &sesion);
     HttpResponse menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion);
     HttpResponse menuPost(const HttpRequest &request, const Formulario &form,
                           const Sesiones::Sesion &sesion);
@@ -60,6 +64,7 @@ private:
     Freno m_freno;
     MenuAdmin m_menu;
     CocinaAdmin m_cocina;
+    TerminalesAdmin m_terminales;
     /// What the last change of each session did, shown once by the page it leads to.
     QHash<QByteArray, MenuAdmin::Resultado> m_avisos;
     QElapsedTimer m_reloj;

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,9 +37,18 @@ struct Marco {
 
 /// The sales of a range of days, with the form to choose it and the CSV link.
 [[nodiscard]] QByteArray ventas(const Marco &marco, QDate desde, QDate hasta, const Ventas *v,
-                                const QString &error);
+                                const QString &error, const QHash<QString, QString> &nombres = {});
 /// The same as CSV that a spreadsheet opens with its accents: UTF-8 with a byte order mark,
 /// comma-separated, amounts with a decimal point.
-[[nodiscard]] QByteArray ventasCsv(QDate desde, QDate hasta, const Ventas &v);
+[[nodiscard]] QByteArray ventasCsv(QDate desde, QDate hasta, const Ventas &v,
+                                   const QHash<QString, QString> &nombres = {});
+/// The ranges the sales page offers in one touch: "Hoy", "Ayer", "Esta semana" (from Monday),
+/// "Este mes", as of `hoy`.
+struct Periodo {
+    QString nombre;
+    QDate desde;
+    QDate hasta;
+};
+[[nodiscard]] QList<Periodo> periodos(QDate hoy);
 
 } // namespace AdminPages

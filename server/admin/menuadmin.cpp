@@ -1,5 +1,6 @@
 #include "admin/menuadmin.h"
 
+#include "menu/fotokiosco.h"
 #include "menu/menufile.h"
 #include "menu/ordercheck.h"
 #include "menu/menuindex.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -24,6 +26,10 @@ using AdminPages::esc;
 using Json = MenuAdmin::Json;
 
 namespace {
+
+/// Said after every change: a running kiosk reads the menu again between two customers.
+const QString kRecogen =
+    QStringLiteral(" Los kioscos en marcha lo toman al terminar con su cliente actual.");
 
 enum class Tipo { Texto, Entero, Id, Precio, Logico, Color, Familia, Picor, Foto, Ofertas };
 
@@ -63,7 +69,7 @@ const QList<Lista> &listas()
           {"orden", "Orden", Tipo::Entero},
           {"archivo_imagen", "Foto (nombre del archivo)", Tipo::Foto},
           {"disponible", "Disponible (sin marcar: agotado)", Tipo::Logico},
-          {"extras", "Extras que ofrece (CÓDIGO:límite, separados por comas)", Tipo::Ofertas}}},
+          {"extras", "Extras que ofrece", Tipo::Ofertas}}},
         {"picores", "Picores", "Picor", "picor", "nombre_picor", false,
          {{"picor", "Número", Tipo::Id},
           {"nombre_picor", "Nombre", Tipo::Texto},
@@ -124,13 +130,22 @@ QString nombreDe(const Json &r, const Lista &l)
     return nombre.isEmpty() || nombre == clave ? clave : QStringLiteral("%1 (%2)").arg(nombre, clave);
 }
 
-QString ofertas(const Json &extras)
+/// The id of a dish's row on the menu page, which a change comes back to.
+QString anclaDe(const Lista &l, const Json &r)
 {
-    QStringList partes;
-    for (const Json &o : extras)
-        partes.append(QStringLiteral("%1:%2").arg(texto(o.value("articulo", Json())),
-                                                  texto(o.value("limite", Json()))));
-    return partes.join(QStringLiteral(", "));
+    if (QLatin1String(l.nombre) != "platillos" || !r.value("clave_articulo", Json()).is_number_integer())
+        return {};
+    return QStringLiteral("platillo-%1").arg(r.at("clave_articulo").get<qint64>());
+}
+
+/// What the search box compares: name and code, in lower case and without accents.
+QString plano(const QString &texto)
+{
+    QString out;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c.toLower();
+    return out;
 }
 
 /// A number typed in a form; what cannot be read stays text, for the checks to name.
@@ -163,7 +178,8 @@ qint64 siguiente(const Json &registros, const char *miembro)
 }
 
 /// Puts a form's fields into a record (new or existing); errors of what no check could read.
-QStringList rellena(Json &r, const Lista &l, const Json &registros, const Formulario &form)
+QStringList rellena(Json &r, const Lista &l, const Json &registros, const Formulario &form,
+                    const Json &extras)
 {
     QStringList errores;
     for (const Campo &c : l.campos) {
@@ -195,6 +211,32 @@ QStringList rellena(Json &r, const Lista &l, const Json &registros, const Formul
             break;
         case Tipo::Ofertas: {
             Json lista = Json::array();
+            if (!form.tiene(QString::fromLatin1(c.miembro))) {
+                // The form's list of extras: a mark and a limit for each one the menu has.
+                for (const Json &e : extras) {
+                    const QString codigo = texto(e.at("articulo"));
+                    if (form.tiene(QStringLiteral("ofrece-") + codigo))
+                        lista.push_back({{"articulo", codigo.toStdString()},
+                                         {"limite", numero(form.valor(QStringLiteral("limite-") + codigo)
+                                                               .trimmed()
+                                                               .isEmpty()
+                                                           ? QStringLiteral("1")
+                                                           : form.valor(QStringLiteral("limite-") + codigo),
+                                                       false)}});
+                }
+                // One the form offered that is gone from the menu meanwhile.
+                const QString ofrecidos = form.valor(QStringLiteral("ofrecidos"));
+                for (const QString &codigo : ofrecidos.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    const bool existe = std::any_of(extras.begin(), extras.end(), [&](const Json &e) {
+                        return texto(e.at("articulo")) == codigo;
+                    });
+                    if (!existe && form.tiene(QStringLiteral("ofrece-") + codigo))
+                        errores.append(QStringLiteral("El extra %1 no existe en el menú.")
+                                           .arg(form.valor(QStringLiteral("nombre-") + codigo)));
+                }
+                r[c.miembro] = lista;
+                break;
+            }
             for (const QString &parte : valor.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QStringList par = parte.trimmed().split(QLatin1Char(':'));
                 if (parte.trimmed().isEmpty())
@@ -297,8 +339,28 @@ QString resultado(const MenuAdmin::Resultado &r)
 
 MenuAdmin::MenuAdmin(Database &db, PhotoStore &photos) : m_db(db), m_photos(photos) {}
 
-QStringList MenuAdmin::explica(const Json &carta, const QString &lugar, const QString &error) const
+QString MenuAdmin::enSusPalabras(const Json &carta, QString error) const
 {
+    // The checks name places by JSON Pointer; the owner knows records by their names.
+    static const QRegularExpression extra(QStringLiteral("^no hay un extra (.+) en /extras$"));
+    static const QRegularExpression lista(QStringLiteral(" en /(familias|picores|extras)$"));
+    static const QRegularExpression repetido(QStringLiteral("^repetido: ya está en /(\\w+)/(\\d+)"));
+    error.replace(extra, QStringLiteral("el extra \\1 no existe en el menú"));
+    error.replace(lista, QStringLiteral(" en el menú"));
+    const auto m = repetido.match(error);
+    if (m.hasMatch()) {
+        const Lista *l = ::lista(m.captured(1));
+        const qsizetype i = m.captured(2).toLongLong();
+        if (l && i >= 0 && i < qsizetype(carta.at(l->nombre).size()))
+            error = QStringLiteral("repetido: ya lo tiene %1 %2")
+                        .arg(u(l->singular).toLower(), nombreDe(carta.at(l->nombre)[size_t(i)], *l));
+    }
+    return error;
+}
+
+QStringList MenuAdmin::explica(const Json &carta, const QString &lugar, const QString &crudo) const
+{
+    const QString error = enSusPalabras(carta, crudo);
     // "/platillos/12/extras/1/limite" → "Platillo Tacos al Pastor (TACOS_PASTOR), Extras que
     // ofrece (2.º), límite: ..."
     const QStringList partes = lugar.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -340,7 +402,7 @@ MenuAdmin::Resultado MenuAdmin::guarda(const Json &carta, const QString &aviso)
         return r;
     }
     r.hecho = true;
-    r.aviso = aviso;
+    r.aviso = aviso + kRecogen;
     return r;
 }
 
@@ -368,22 +430,52 @@ MenuAdmin::Resultado MenuAdmin::cambia(const Formulario &form)
 
     if (accion == QLatin1String("guarda")) {
         Json r = i >= 0 ? registros[size_t(i)] : Json::object();
-        const QStringList errores = rellena(r, *l, registros, form);
+        const QStringList errores = rellena(r, *l, registros, form, carta.at("extras"));
         if (!errores.isEmpty())
             return {false, {}, errores};
+        const bool platillos = QLatin1String(l->nombre) == "platillos";
+        // A new dish without a code gets one made from its name.
+        if (platillos && i < 0 && texto(r.at("articulo")).isEmpty())
+            r["articulo"] = propuestaCodigo(texto(r.at("nombre_articulo")), registros).toStdString();
         const QString nuevo = texto(r.at(l->clave));
         if (busca(registros, *l, nuevo) >= 0 && nuevo != clave)
-            return {false, {}, {QStringLiteral("Ya hay un registro con «%1» %2.")
-                                    .arg(u(l->campos.first().etiqueta), nuevo)}};
+            return {false, {}, {QStringLiteral("Ya hay %1 con el código %2: elija otro.")
+                                    .arg(platillos ? QStringLiteral("un platillo")
+                                                   : QStringLiteral("un registro de %1")
+                                                         .arg(u(l->titulo).toLower()),
+                                         nuevo)}};
+        if (platillos && i < 0) {
+            const QString numero = texto(r.at("clave_articulo"));
+            for (const Json &otro : registros)
+                if (texto(otro.at("clave_articulo")) == numero)
+                    return {false, {}, {QStringLiteral("Ya hay un platillo con el número %1: "
+                                                       "elija otro o déjelo vacío.").arg(numero)}};
+        }
         if (i >= 0)
             registros[size_t(i)] = r;
         else
             registros.push_back(r);
-        return guarda(carta, QStringLiteral("%1 %2 guardado.").arg(u(l->singular), nombreDe(r, *l)));
+        Resultado hecho =
+            guarda(carta, QStringLiteral("%1 %2 guardado.").arg(u(l->singular), nombreDe(r, *l)));
+        hecho.ancla = anclaDe(*l, r);
+        // The photo chosen in the same form.
+        const Formulario::Archivo *foto = form.archivo(QStringLiteral("foto"));
+        if (hecho.hecho && foto && !foto->contenido.isEmpty()) {
+            const Resultado conFoto = this->foto(l->nombre, nuevo, foto->contenido);
+            hecho.aviso += conFoto.hecho ? QLatin1Char(' ') + QString(conFoto.aviso).remove(kRecogen)
+                                         : QString();
+            hecho.errores += conFoto.errores;
+        }
+        return hecho;
     }
     if (i < 0)
         return {false, {}, {QStringLiteral("Falta el registro que cambiar.")}};
     const QString nombre = nombreDe(registros[size_t(i)], *l);
+    const QString ancla = anclaDe(*l, registros[size_t(i)]);
+    const auto enSuFila = [&ancla](Resultado r) {
+        r.ancla = ancla;
+        return r;
+    };
     if (accion == QLatin1String("quita")) {
         registros.erase(registros.begin() + i);
         return guarda(carta, QStringLiteral("%1 %2 quitado.").arg(u(l->singular), nombre));
@@ -392,14 +484,15 @@ MenuAdmin::Resultado MenuAdmin::cambia(const Formulario &form)
         if (!mueve(registros, i, accion == QLatin1String("sube") ? -1 : 1,
                    QLatin1String(l->nombre) == "platillos"))
             return {false, {}, {QStringLiteral("%1 ya está en ese extremo.").arg(nombre)}};
-        return guarda(carta, QStringLiteral("%1 %2 movido.").arg(u(l->singular), nombre));
+        return enSuFila(guarda(carta, QStringLiteral("%1 %2 movido.").arg(u(l->singular), nombre)));
     }
     if (accion == QLatin1String("agotado") && QLatin1String(l->nombre) == "platillos") {
         Json &r = registros[size_t(i)];
         const bool disponible = !r.value("disponible", true);
         r["disponible"] = disponible;
-        return guarda(carta, disponible ? QStringLiteral("%1 vuelve a estar disponible.").arg(nombre)
-                                        : QStringLiteral("%1 marcado como agotado.").arg(nombre));
+        return enSuFila(guarda(carta, disponible
+                                          ? QStringLiteral("%1 vuelve a estar disponible.").arg(nombre)
+                                          : QStringLiteral("%1 marcado como agotado.").arg(nombre)));
     }
     return {false, {}, {QStringLiteral("No existe esa acción.")}};
 }
@@ -407,16 +500,28 @@ MenuAdmin::Resultado MenuAdmin::cambia(const Formulario &form)
 MenuAdmin::Resultado MenuAdmin::foto(const Formulario &form)
 {
     const QString nombreLista = form.valor(QStringLiteral("lista"));
+    if (nombreLista != QLatin1String("familias") && nombreLista != QLatin1String("platillos"))
+        return {false, {}, {QStringLiteral("Solo los platillos y las familias llevan foto.")}};
+    const Formulario::Archivo *archivo = form.archivo(QStringLiteral("foto"));
+    if (!archivo || archivo->contenido.isEmpty())
+        return {false, {}, {QStringLiteral("Elija un archivo PNG o JPEG.")}};
+    Resultado r = foto(form.valor(QStringLiteral("lista")), form.valor(QStringLiteral("clave")),
+                       archivo->contenido);
+    return r;
+}
+
+MenuAdmin::Resultado MenuAdmin::foto(const QString &nombreLista, const QString &clave,
+                                     const QByteArray &contenido)
+{
     const bool familia = nombreLista == QLatin1String("familias");
     if (!familia && nombreLista != QLatin1String("platillos"))
         return {false, {}, {QStringLiteral("Solo los platillos y las familias llevan foto.")}};
     const Lista &l = *lista(nombreLista);
-    const Formulario::Archivo *archivo = form.archivo(QStringLiteral("foto"));
-    if (!archivo || archivo->contenido.isEmpty())
-        return {false, {}, {QStringLiteral("Elija un archivo PNG o JPEG.")}};
+    const Formulario::Archivo original{{}, contenido};
+    const Formulario::Archivo *archivo = &original;
     Json carta = m_db.carta();
     Json &registros = carta[l.nombre];
-    const qsizetype i = busca(registros, l, form.valor(QStringLiteral("clave")));
+    const qsizetype i = busca(registros, l, clave);
     if (i < 0)
         return {false, {}, {QStringLiteral("Ese registro ya no existe.")}};
     Json &r = registros[size_t(i)];
@@ -432,40 +537,54 @@ MenuAdmin::Resultado MenuAdmin::foto(const Formulario &form)
     if (!problema.isEmpty())
         return {false, {}, {QStringLiteral("La foto de %1 %2: %3.").arg(u(l.singular), nombre, problema)}};
 
-    // Stored under the name the record gives, in that name's format; a record without a photo
-    // gets one named after its code.
-    const bool sinNombre = !r.value("archivo_imagen", Json()).is_string();
-    QImageReader reader(subida.fileName());
-    const QByteArray formato = reader.format();
-    QString destino = sinNombre ? texto(r.at(l.clave)) + (formato == "png" ? QStringLiteral(".png")
-                                                                           : QStringLiteral(".jpg"))
-                                : texto(r.at("archivo_imagen"));
+    // Made fit for kiosks (FotoKiosco): a photograph becomes a JPEG, a picture with
+    // transparency a PNG. It keeps the name the record gives, with the extension of what it
+    // became, so the name always tells its format; a record without a photo gets one named
+    // after its code.
+    const auto tratada = FotoKiosco::trata(archivo->contenido);
+    if (!tratada)
+        return {false, {}, {QStringLiteral("La foto de %1 %2: no se puede leer la imagen.")
+                                .arg(u(l.singular), nombre)}};
+    const QString anterior = texto(r.value("archivo_imagen", Json()));
+    const QString base = anterior.isEmpty()
+                             ? texto(r.at(l.clave))
+                             : anterior.left(anterior.size() - QFileInfo(anterior).suffix().size() - 1);
+    const QString destino = base + QLatin1Char('.') + tratada->extension();
     // The checks allow only plain file names; this write must never leave the photo folder.
-    if (destino.isEmpty() || destino.startsWith(QLatin1Char('.')) ||
+    if (base.isEmpty() || destino.startsWith(QLatin1Char('.')) ||
         destino.contains(QLatin1Char('/')) || destino.contains(QLatin1Char('\\')))
         return {false, {}, {QStringLiteral("La foto de %1 tiene un nombre de archivo no válido.")
                                 .arg(nombre)}};
-    const QString extension = QFileInfo(destino).suffix().toLower();
-    const QByteArray formatoDestino = extension == QLatin1String("png") ? "png" : "jpeg";
-    QSaveFile salida(QDir(m_photos.carpeta(tipo)).filePath(destino));
-    bool escrito = false;
-    if (formatoDestino == formato) {
-        escrito = salida.open(QIODevice::WriteOnly) &&
-                  salida.write(archivo->contenido) == archivo->contenido.size() && salida.commit();
-    } else {
-        const QImage imagen = reader.read();
-        escrito = !imagen.isNull() && salida.open(QIODevice::WriteOnly) &&
-                  imagen.save(&salida, formatoDestino.constData(), 90) && salida.commit();
-    }
-    if (!escrito)
+    const QDir carpeta(m_photos.carpeta(tipo));
+    QSaveFile salida(carpeta.filePath(destino));
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(tratada->bytes) != tratada->bytes.size() ||
+        !salida.commit())
         return {false, {}, {QStringLiteral("No se pudo guardar la foto de %1.").arg(nombre)}};
     qCInfo(lcServer).noquote() << "back office: new photo" << logText(destino) << "for"
-                               << logText(nombre);
-    if (sinNombre) {
-        r["archivo_imagen"] = destino.toStdString();
-        return guarda(carta, QStringLiteral("Foto de %1 guardada como %2.").arg(nombre, destino));
+                               << logText(nombre) << "-" << archivo->contenido.size() << "bytes became"
+                               << tratada->bytes.size() << "at" << tratada->tamano.width() << "x"
+                               << tratada->tamano.height();
+    m_miniaturas.clear();
+    const QString aviso = QStringLiteral("Foto de %1 guardada como %2 (%3 × %4).")
+                              .arg(nombre, destino)
+                              .arg(tratada->tamano.width())
+                              .arg(tratada->tamano.height());
+    const QString ancla = anclaDe(l, r);
+    if (destino == anterior)
+        return {true, aviso + kRecogen, {}, ancla};
+    r["archivo_imagen"] = destino.toStdString();
+    Resultado hecho = guarda(carta, aviso);
+    hecho.ancla = ancla;
+    // The file under the former name is dropped once no record names it any more.
+    if (hecho.hecho && !anterior.isEmpty()) {
+        bool nombrada = false;
+        const Json ahora = m_db.carta();
+        for (const Json &otro : ahora.at(l.nombre))
+            nombrada = nombrada || texto(otro.value("archivo_imagen", Json())) == anterior;
+        if (!nombrada)
+            QFile::remove(carpeta.filePath(anterior));
     }
-    return {true, QStringLiteral("Foto de %1 guardada como %2.").arg(nombre, destino), {}};
+    return hecho;
 }
 
 MenuAdmin::Resultado MenuAdmin::importa(const QByteArray &bytes)
@@ -496,7 +615,7 @@ MenuAdmin::Resultado MenuAdmin::importa(const QByteArray &bytes)
             QStringLiteral("Menú cargado: %1 platillos nuevos, %2 quitados, %3 cambiados.")
                 .arg(cambios.nuevos.size())
                 .arg(cambios.quitados.size())
-                .arg(cambios.cambiados.size()),
+                .arg(cambios.cambiados.size()) + kRecogen,
             {}};
 }
 
@@ -520,22 +639,186 @@ std::optional<QPair<QByteArray, QByteArray>> MenuAdmin::miniatura(const QString 
         return std::nullopt;
     const auto tipo = QLatin1String(l->nombre) == "familias" ? PhotoStore::Tipo::Familia
                                                              : PhotoStore::Tipo::Articulo;
-    QFile file(QDir(m_photos.carpeta(tipo)).filePath(archivo));
+    // A thumbnail of 128 px, made once per version of the file: the menu page shows dozens.
+    const QFileInfo info(QDir(m_photos.carpeta(tipo)).filePath(archivo));
+    const QString clave = QStringLiteral("%1|%2|%3")
+                              .arg(info.filePath())
+                              .arg(info.lastModified().toMSecsSinceEpoch())
+                              .arg(info.size());
+    if (const auto it = m_miniaturas.constFind(clave); it != m_miniaturas.cend())
+        return *it;
+    QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly) || file.size() > MenuFile::kMaxFotoBytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return QPair<QByteArray, QByteArray>{bytes, bytes.startsWith("\x89PNG") ? "image/png" : "image/jpeg"};
+    const auto foto = FotoKiosco::trata(file.readAll(), std::nullopt, FotoKiosco::kLadoMiniatura);
+    if (!foto)
+        return std::nullopt;
+    if (m_miniaturas.size() >= kMaxMiniaturas)
+        m_miniaturas.clear();
+    const QPair<QByteArray, QByteArray> miniatura{
+        foto->bytes, foto->formato == FotoKiosco::Formato::Png ? "image/png" : "image/jpeg"};
+    m_miniaturas.insert(clave, miniatura);
+    return miniatura;
 }
 
-QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ultimo)
+QString MenuAdmin::propuestaCodigo(const QString &nombre, const Json &platillos)
+{
+    QString codigo;
+    for (const QChar c : plano(nombre).toUpper()) {
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            codigo += c;
+        else if (!codigo.isEmpty() && !codigo.endsWith(QLatin1Char('_')))
+            codigo += QLatin1Char('_');
+    }
+    while (codigo.endsWith(QLatin1Char('_')))
+        codigo.chop(1);
+    codigo = codigo.left(30);
+    if (codigo.isEmpty())
+        codigo = QStringLiteral("PLATILLO");
+    const auto usado = [&platillos](const QString &c) {
+        return std::any_of(platillos.begin(), platillos.end(),
+                           [&c](const Json &p) { return texto(p.at("articulo")) == c; });
+    };
+    QString propuesta = codigo;
+    for (int n = 2; usado(propuesta); ++n)
+        propuesta = QStringLiteral("%1_%2").arg(codigo).arg(n);
+    return propuesta;
+}
+
+std::optional<QByteArray> MenuAdmin::confirmaQuitar(const AdminPages::Marco &marco,
+                                                    const QString &nombreLista, const QString &clave)
+{
+    const Lista *l = lista(nombreLista);
+    if (!l)
+        return std::nullopt;
+    const Json carta = m_db.carta();
+    const qsizetype i = busca(carta.at(l->nombre), *l, clave);
+    if (i < 0)
+        return std::nullopt;
+    const Json &r = carta.at(l->nombre)[size_t(i)];
+    const QString rotulo = texto(r.at(l->rotulo));
+    const QString volver = anclaDe(*l, r).isEmpty() ? QString::fromLatin1(l->nombre) : anclaDe(*l, r);
+    const QString html =
+        QStringLiteral("<h2>¿Quitar %1?</h2><section class=\"tarjeta\"><p>%2 <strong>%3</strong> "
+                       "sale del men&uacute;. Los pedidos guardados no cambian.%8</p>"
+                       "<form class=\"fila\" method=\"post\" action=\"/admin/menu/cambia\">%4"
+                       "<input type=\"hidden\" name=\"lista\" value=\"%5\">"
+                       "<input type=\"hidden\" name=\"clave\" value=\"%6\">"
+                       "<button type=\"submit\" name=\"accion\" value=\"quita\" class=\"peligro\">"
+                       "S&iacute;, quitar %3</button><a class=\"boton secundario\" "
+                       "href=\"/admin/menu#%7\">No, volver</a></form></section>\n")
+            .arg(esc(rotulo), esc(u(l->singular)), esc(rotulo), AdminPages::campoCsrf(marco.csrf),
+                 esc(nombreLista), esc(clave), esc(volver),
+                 QStringList{QStringLiteral("platillos"), QStringLiteral("extras"),
+                             QStringLiteral("salsas")}
+                         .contains(nombreLista)
+                     ? QStringLiteral(" Un kiosco que a&uacute;n lo muestra puede pedirlo durante "
+                                      "un d&iacute;a.")
+                     : QString());
+    return AdminPages::pagina(marco, html);
+}
+
+QString MenuAdmin::tarjetasPlatillos(const Json &carta, const QByteArray &csrf,
+                                     const Resultado &ultimo, const QString &buscar)
+{
+    // One card per dish, in its family: photo, name, price and the sold-out switch together,
+    // the rest of its actions below; nothing wider than a phone.
+    const QString filtro = plano(buscar.trimmed());
+    QString html = QStringLiteral(
+                       "<section class=\"tarjeta\" id=\"platillos\"><h3>Platillos</h3>"
+                       "<p><a class=\"boton\" href=\"/admin/menu/editar?lista=platillos\">"
+                       "A&ntilde;adir platillo</a></p>"
+                       "<form class=\"buscador\" method=\"get\" action=\"/admin/menu#platillos\" "
+                       "role=\"search\"><label for=\"buscar\">Buscar un platillo</label>"
+                       "<div class=\"fila\"><input id=\"buscar\" name=\"buscar\" type=\"search\" "
+                       "value=\"%1\" placeholder=\"Nombre o c&oacute;digo\" autocomplete=\"off\">"
+                       "<button type=\"submit\" class=\"secundario\">Buscar</button>%2</div>"
+                       "<p class=\"ayuda\" id=\"resultado-busqueda\" aria-live=\"polite\"></p></form>\n")
+                       .arg(esc(buscar),
+                            buscar.isEmpty() ? QString()
+                                             : QStringLiteral("<a class=\"boton secundario\" "
+                                                              "href=\"/admin/menu#platillos\">Todos</a>"));
+    for (const Json &f : carta.at("familias")) {
+        const QString familia = texto(f.at("familia"));
+        QList<const Json *> platillos;
+        for (const Json &p : carta.at("platillos"))
+            if (texto(p.at("familia")) == familia)
+                platillos.append(&p);
+        std::stable_sort(platillos.begin(), platillos.end(), [](const Json *a, const Json *b) {
+            return a->at("orden").get<qint64>() < b->at("orden").get<qint64>();
+        });
+        QString tarjetas;
+        for (const Json *p : platillos) {
+            const QString clave = texto(p->at("articulo"));
+            const QString rotulo = texto(p->at("nombre_articulo"));
+            const QString busca = plano(rotulo + QLatin1Char(' ') + clave);
+            if (!filtro.isEmpty() && !busca.contains(filtro))
+                continue;
+            const bool agotado = !p->value("disponible", true);
+            const QString id = anclaDe(*lista(QStringLiteral("platillos")), *p);
+            const QString foto = fotoCelda(QStringLiteral("platillos"), *p)
+                                     .replace(QStringLiteral("<td class=\"ocultable\">"), QString())
+                                     .replace(QStringLiteral("</td>"), QString());
+            const QString enlace = esc(QString::fromUtf8(QUrl::toPercentEncoding(clave)));
+            tarjetas += QStringLiteral(
+                            "<li class=\"platillo%1\" id=\"%2\" data-buscar=\"%3\">"
+                            "<div class=\"principal\">%4<div class=\"datos\"><span class=\"nombre\">"
+                            "%5</span> <code>%6</code><span class=\"precio\">%7</span></div>")
+                            .arg(agotado ? QStringLiteral(" agotado") : QString(), id, esc(busca),
+                                 foto.isEmpty() ? QStringLiteral("<span class=\"foto\"></span>") : foto,
+                                 esc(rotulo), esc(clave),
+                                 OrderCheck::dinero(std::llround(p->at("precio").get<double>() * 100.0)));
+            tarjetas += QStringLiteral(
+                            "<form method=\"post\" action=\"/admin/menu/cambia\" class=\"interruptor\">%1"
+                            "<input type=\"hidden\" name=\"lista\" value=\"platillos\">"
+                            "<input type=\"hidden\" name=\"clave\" value=\"%2\">"
+                            "<button type=\"submit\" name=\"accion\" value=\"agotado\" role=\"switch\" "
+                            "aria-checked=\"%3\" aria-label=\"%4\"><span class=\"pista\"></span>"
+                            "Agotado</button></form></div>")
+                            .arg(AdminPages::campoCsrf(csrf), esc(clave),
+                                 agotado ? QStringLiteral("true") : QStringLiteral("false"),
+                                 esc(QStringLiteral("%1: %2").arg(rotulo, agotado ? QStringLiteral("disponible")
+                                                                                  : QStringLiteral("agotado"))));
+            if (!ultimo.ancla.isEmpty() && ultimo.ancla == id)
+                tarjetas += resultado(ultimo);
+            tarjetas += QStringLiteral("<div class=\"acciones\"><a class=\"boton secundario\" "
+                                       "href=\"/admin/menu/editar?lista=platillos&amp;clave=%1\" "
+                                       "aria-label=\"Cambiar %2\">Cambiar</a>")
+                            .arg(enlace, esc(rotulo));
+            tarjetas += botonAccion(csrf, QStringLiteral("platillos"), clave, "sube", QStringLiteral("&uarr;"),
+                                    QStringLiteral("secundario"), QStringLiteral("Subir %1").arg(rotulo));
+            tarjetas += botonAccion(csrf, QStringLiteral("platillos"), clave, "baja", QStringLiteral("&darr;"),
+                                    QStringLiteral("secundario"), QStringLiteral("Bajar %1").arg(rotulo));
+            tarjetas += subeFoto(csrf, QStringLiteral("platillos"), clave, rotulo);
+            tarjetas += QStringLiteral("<a class=\"boton peligro\" href=\"/admin/menu/quitar?"
+                                       "lista=platillos&amp;clave=%1\" aria-label=\"Quitar %2\">"
+                                       "Quitar</a></div></li>\n")
+                            .arg(enlace, esc(rotulo));
+        }
+        if (tarjetas.isEmpty() && (!filtro.isEmpty() || !platillos.isEmpty()))
+            continue;
+        html += QStringLiteral("<details class=\"familia\" open><summary>%1 <span class=\"ayuda\">"
+                               "(%2)</span></summary><ul class=\"platillos\">%3</ul></details>\n")
+                    .arg(esc(texto(f.at("nombre_familia"))))
+                    .arg(platillos.size())
+                    .arg(tarjetas);
+    }
+    if (!filtro.isEmpty() && !html.contains(QStringLiteral("<li")))
+        html += QStringLiteral("<p>Ning&uacute;n platillo tiene &laquo;%1&raquo; en su nombre o "
+                               "c&oacute;digo.</p>").arg(esc(buscar));
+    return html + QStringLiteral("</section>\n");
+}
+
+QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ultimo,
+                             const QString &buscar)
 {
     const Json carta = m_db.carta();
     const QByteArray &csrf = marco.csrf;
     QString html = QStringLiteral("<h2>Men&uacute;</h2>") +
                    AdminPages::mensaje(QStringLiteral("aviso"),
-                                       QStringLiteral("Los kioscos muestran los cambios desde su "
-                                                      "próximo arranque.")) +
-                   resultado(ultimo);
+                                       QStringLiteral("Cada cambio llega a los kioscos en marcha "
+                                                      "al terminar con su cliente actual.")) +
+                   (ultimo.ancla.isEmpty() || !ultimo.errores.isEmpty() ? resultado(ultimo) : QString());
     html += QStringLiteral("<nav class=\"tarjeta fila\" aria-label=\"Partes del menú\">"
                            "<a class=\"boton secundario\" href=\"#familias\">Familias</a>"
                            "<a class=\"boton secundario\" href=\"#platillos\">Platillos</a>"
@@ -559,10 +842,14 @@ QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ul
     for (const Lista &l : listas()) {
         const QString nombre = QLatin1String(l.nombre);
         const bool platillos = nombre == QLatin1String("platillos");
+        if (platillos) {
+            html += tarjetasPlatillos(carta, csrf, ultimo, buscar);
+            continue;
+        }
         const bool conFoto = platillos || nombre == QLatin1String("familias");
         html += QStringLiteral("<section class=\"tarjeta\" id=\"%1\"><h3>%2</h3>"
                                "<p><a class=\"boton\" href=\"/admin/menu/editar?lista=%1\">"
-                               "A&ntilde;adir %3</a></p><table><thead><tr>%4<th>Nombre</th>"
+                               "A&ntilde;adir %3</a></p><table class=\"registros\"><thead><tr>%4<th>Nombre</th>"
                                "%5<th>Acciones</th></tr></thead><tbody>\n")
                     .arg(nombre, u(l.titulo), u(l.singular).toLower(),
                          conFoto ? QStringLiteral("<th class=\"ocultable\">Foto</th>") : QString(),
@@ -609,8 +896,9 @@ QByteArray MenuAdmin::pagina(const AdminPages::Marco &marco, const Resultado &ul
                                                                                  : QStringLiteral("agotado")));
             if (conFoto)
                 html += subeFoto(csrf, nombre, clave, rotulo);
-            html += botonAccion(csrf, nombre, clave, "quita", QStringLiteral("Quitar"),
-                                QStringLiteral("peligro"), QStringLiteral("Quitar %1").arg(rotulo));
+            html += QStringLiteral("<a class=\"boton peligro\" href=\"/admin/menu/quitar?lista=%1&amp;"
+                                   "clave=%2\" aria-label=\"Quitar %3\">Quitar</a>")
+                        .arg(nombre, esc(QString::fromUtf8(QUrl::toPercentEncoding(clave))), esc(rotulo));
             html += QStringLiteral("</td></tr>\n");
         }
         html += QStringLiteral("</tbody></table></section>\n");
@@ -648,18 +936,52 @@ std::optional<QByteArray> MenuAdmin::editor(const AdminPages::Marco &marco, cons
                        .arg(esc(i >= 0 ? QStringLiteral("%1 %2").arg(u(l->singular), nombreDe(r, *l))
                                        : QStringLiteral("%1 nuevo").arg(u(l->singular)))) +
                    AdminPages::mensaje(QStringLiteral("aviso"),
-                                       QStringLiteral("Los kioscos muestran los cambios desde su "
-                                                      "próximo arranque.")) +
+                                       QStringLiteral("Cada cambio llega a los kioscos en marcha "
+                                                      "al terminar con su cliente actual.")) +
                    resultado(ultimo);
-    html += QStringLiteral("<form class=\"tarjeta\" method=\"post\" action=\"/admin/menu/cambia\">"
+    const bool platillo = nombre == QLatin1String("platillos");
+    html += QStringLiteral("<form class=\"tarjeta editor\" method=\"post\" action=\"/admin/menu/cambia\"%4>"
                            "%1<input type=\"hidden\" name=\"lista\" value=\"%2\">"
                            "<input type=\"hidden\" name=\"clave\" value=\"%3\">")
-                .arg(AdminPages::campoCsrf(marco.csrf), esc(nombre), esc(clave));
+                .arg(AdminPages::campoCsrf(marco.csrf), esc(nombre), esc(clave),
+                     platillo ? QStringLiteral(" enctype=\"multipart/form-data\"") : QString());
     for (const Campo &c : l->campos) {
         const QString id = QString::fromLatin1(c.miembro);
         QString valor = enviado ? enviado->valor(id) : texto(r.value(c.miembro, Json()));
-        if (!enviado && c.tipo == Tipo::Ofertas)
-            valor = ofertas(r.value(c.miembro, Json::array()));
+        if (c.tipo == Tipo::Ofertas) {
+            // Every extra of the menu, to tick with its limit.
+            QHash<QString, qint64> ofrecidos;
+            for (const Json &o : r.value(c.miembro, Json::array()))
+                ofrecidos.insert(texto(o.at("articulo")), o.value("limite", Json(1)).is_number_integer()
+                                                              ? o.at("limite").get<qint64>()
+                                                              : 1);
+            QStringList codigos;
+            html += QStringLiteral("<fieldset class=\"ofertas\"><legend>Extras que ofrece, con "
+                                   "cu&aacute;ntos de cada uno como m&aacute;ximo</legend>");
+            for (const Json &e : carta.at("extras")) {
+                const QString codigo = texto(e.at("articulo"));
+                const QString nombreExtra = texto(e.at("nombre_articulo"));
+                codigos.append(codigo);
+                const bool marcado = enviado ? enviado->tiene(QStringLiteral("ofrece-") + codigo)
+                                             : ofrecidos.contains(codigo);
+                const QString limite = enviado ? enviado->valor(QStringLiteral("limite-") + codigo)
+                                               : QString::number(ofrecidos.value(codigo, 1));
+                html += QStringLiteral(
+                            "<div class=\"oferta\"><label class=\"marca\"><input type=\"checkbox\" "
+                            "name=\"ofrece-%1\" value=\"1\"%2> %3 <span class=\"ayuda\">%4</span></label>"
+                            "<label class=\"limite\"><span>Hasta</span><input name=\"limite-%1\" "
+                            "type=\"number\" min=\"0\" max=\"99\" class=\"corto\" value=\"%5\" "
+                            "aria-label=\"Límite de %3\"></label>"
+                            "<input type=\"hidden\" name=\"nombre-%1\" value=\"%3\"></div>")
+                            .arg(esc(codigo), marcado ? QStringLiteral(" checked") : QString(),
+                                 esc(nombreExtra),
+                                 esc(OrderCheck::dinero(std::llround(e.at("precio").get<double>() * 100.0))),
+                                 esc(limite));
+            }
+            html += QStringLiteral("<input type=\"hidden\" name=\"ofrecidos\" value=\"%1\"></fieldset>")
+                        .arg(esc(codigos.join(QLatin1Char(','))));
+            continue;
+        }
         if (c.tipo == Tipo::Logico) {
             // A new dish is offered until it is marked sold out; nothing else starts ticked.
             const bool marcado = enviado ? enviado->tiene(id)
@@ -683,14 +1005,28 @@ std::optional<QByteArray> MenuAdmin::editor(const AdminPages::Marco &marco, cons
             continue;
         }
         const bool numerico = c.tipo == Tipo::Entero || c.tipo == Tipo::Id || c.tipo == Tipo::Precio;
+        const bool codigoNuevo = platillo && i < 0 && id == QLatin1String("articulo");
         html += QStringLiteral("<input id=\"%1\" name=\"%1\" value=\"%2\"%3%4>")
                     .arg(id, esc(valor),
                          numerico ? QStringLiteral(" class=\"corto\" inputmode=\"decimal\"") : QString(),
-                         c.tipo == Tipo::Id ? QStringLiteral(" placeholder=\"(siguiente)\"") : QString());
+                         c.tipo == Tipo::Id ? QStringLiteral(" placeholder=\"(siguiente)\"")
+                         : codigoNuevo      ? QStringLiteral(" placeholder=\"(se propone del nombre)\" "
+                                                             "data-propone=\"nombre_articulo\" "
+                                                             "aria-describedby=\"ayuda-codigo\"")
+                                            : QString());
+        if (codigoNuevo)
+            html += QStringLiteral("<p class=\"ayuda\" id=\"ayuda-codigo\">El c&oacute;digo que "
+                                   "escriben los kioscos: may&uacute;sculas, cifras y &laquo;_&raquo;. "
+                                   "Vac&iacute;o, se hace del nombre; no puede repetirse ni llevar "
+                                   "&laquo;| - , ;&raquo;.</p>");
     }
+    if (platillo)
+        html += QStringLiteral("<label for=\"foto\">Foto (PNG o JPEG; opcional)</label>"
+                               "<input id=\"foto\" name=\"foto\" type=\"file\" "
+                               "accept=\"image/png,image/jpeg\">");
     html += QStringLiteral("<p class=\"fila\"><button type=\"submit\" name=\"accion\" value=\"guarda\">"
                            "Guardar</button><a class=\"boton secundario\" href=\"/admin/menu#%1\">"
                            "Volver</a></p></form>\n")
-                .arg(nombre);
+                .arg(i >= 0 && platillo ? anclaDe(*l, r) : nombre);
     return AdminPages::pagina(marco, html);
 }

@@ -4,6 +4,8 @@
 #include "admin/formulario.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -25,12 +27,16 @@ public:
         bool hecho = false;
         QString aviso;       ///< after a change: what changed
         QStringList errores; ///< in Spanish, each naming the record and the field
+        QString ancla = {};  ///< the id of the changed record's row on the menu page
     };
 
     MenuAdmin(Database &db, PhotoStore &photos);
 
     /// The menu page, with the outcome of the last edit when there is one.
-    [[nodiscard]] QByteArray pagina(const AdminPages::Marco &marco, const Resultado &ultimo);
+    /// `buscar` leaves only the dishes whose name or code holds it (the page's script filters
+    /// as the owner types; this serves a browser without scripts).
+    [[nodiscard]] QByteArray pagina(const AdminPages::Marco &marco, const Resultado &ultimo,
+                                    const QString &buscar = {});
     /// The form of one record: `lista` is a list of the menu file ("platillos", ...), `clave`
     /// the record's code or number; an empty `clave` is a new record. Nothing for an unknown
     /// list or record.
@@ -44,6 +50,13 @@ public:
     /// POST /admin/menu/foto: a dish's or family's photo (PNG or JPEG), stored under the name
     /// the record gives, converted to that name's format.
     Resultado foto(const Formulario &form);
+    Resultado foto(const QString &lista, const QString &clave, const QByteArray &contenido);
+    /// The page that asks before a record is removed, naming it; nothing for an unknown one.
+    [[nodiscard]] std::optional<QByteArray> confirmaQuitar(const AdminPages::Marco &marco,
+                                                          const QString &lista,
+                                                          const QString &clave);
+    /// A code for a new dish from its name: capitals, digits and "_", none the menu uses yet.
+    [[nodiscard]] static QString propuestaCodigo(const QString &nombre, const Json &platillos);
     /// POST /admin/menu/archivo: a whole menu file, checked as the import checks it.
     Resultado importa(const QByteArray &bytes);
     /// The menu file of the current catalogue.
@@ -54,9 +67,15 @@ public:
 
 private:
     Resultado guarda(const Json &carta, const QString &aviso);
+    [[nodiscard]] QString tarjetasPlatillos(const Json &carta, const QByteArray &csrf,
+                                            const Resultado &ultimo, const QString &buscar);
+    [[nodiscard]] QString enSusPalabras(const Json &carta, QString error) const;
     [[nodiscard]] QStringList explica(const Json &carta, const QString &lugar,
                                       const QString &texto) const;
 
     Database &m_db;
     PhotoStore &m_photos;
+    /// Thumbnails by file path, modification time and size.
+    QHash<QString, QPair<QByteArray, QByteArray>> m_miniaturas;
+    static constexpr qsizetype kMaxMiniaturas = 1000;
 };

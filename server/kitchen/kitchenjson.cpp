@@ -1,6 +1,15 @@
 #include "kitchen/kitchenjson.h"
 
 namespace KitchenJson {
+namespace {
+
+/// A line's or an extra's mark, "AGOTADO" or "RETIRADO"; null without one.
+Database::Json marcaJson(const QString &texto)
+{
+    return texto.isEmpty() ? Database::Json(nullptr) : Database::Json(texto.toStdString());
+}
+
+} // namespace
 
 Database::Json hora(const QDateTime &t)
 {
@@ -36,13 +45,15 @@ Database::Json pedido(const PedidoCocina &p, const QHash<QString, QString> &nomb
             extras.push_back({{"cantidad", x.cantidad},
                               {"nombre", x.nombre.toStdString()},
                               {"salsas", x.salsas.toStdString()},
-                              {"importe", x.cantidad * x.precio}});
+                              {"importe", x.cantidad * x.precio},
+                              {"aviso", marcaJson(x.aviso)}});
         }
         lineas.push_back({{"cantidad", l.cantidad},
                           {"nombre", l.nombre.toStdString()},
                           {"salsas", l.salsas.toStdString()},
                           {"importe", importe},
                           {"importeKiosco", importeKiosco},
+                          {"aviso", marcaJson(l.aviso)},
                           {"extras", std::move(extras)}});
     }
     j["lineas"] = std::move(lineas);

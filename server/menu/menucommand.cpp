@@ -1,5 +1,6 @@
 #include "menucommand.h"
 
+#include "menu/fotokiosco.h"
 #include "menu/menufile.h"
 #include "restaurantserver.h"
 #include "store/photostore.h"
@@ -123,8 +124,12 @@ int importa(Database &db, PhotoStore &photos, const QString &archivo, const QStr
         QFile in(origen);
         QSaveFile out(PhotoStore::nombreNuevo(destino));
         pendientes.append({out.fileName(), destino});
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-            out.write(in.readAll()) != in.size() || !out.commit()) {
+        // Each photo as kiosks should get it: upright, bounded, without its metadata.
+        const auto foto = in.open(QIODevice::ReadOnly)
+                              ? FotoKiosco::comoSeNombra(in.readAll(), destino)
+                              : std::nullopt;
+        if (!foto || !out.open(QIODevice::WriteOnly) || out.write(*foto) != foto->size() ||
+            !out.commit()) {
             descarta();
             return usage(QStringLiteral("cannot write %1").arg(out.fileName()));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -21,6 +22,8 @@ public:
         qint64 centavos = 0;
         double precio = 0.0;
         qint64 numero_salsas = 0;
+        bool agotado = false;  ///< on the menu but sold out
+        QDateTime retirado;    ///< when it left the menu; null while on it
     };
     struct Extra {
         qint64 id = 0;
@@ -29,12 +32,25 @@ public:
         qint64 centavos = 0;
         double precio = 0.0;
         bool esSalsa = false; ///< a "Salsa Extra": each unit names a sauce
+        QDateTime retirado;   ///< when it left the menu; null while on it
     };
 
     MenuIndex() = default;
     /// From the members of "consulta_articulos", "consulta_extras" and "consulta_salsas".
     MenuIndex(const Json &articulos, const Json &extras, const Json &salsas);
 
+    /// How long a record removed from the menu can still be ordered: a kiosk that started
+    /// before the removal still offers it to the customer in front of it.
+    static constexpr qint64 kRetiroSegundos = 24 * 3600;
+
+    /// Records removed from the menu, in the same member forms, each with its removal time as
+    /// "retirado" (UTC, ISO 8601); an offered extra also with its dish's code as
+    /// "codigo_platillo". A record whose code or number the menu uses again is left out.
+    void agregaRetirados(const Json &articulos, const Json &extras, const Json &salsas);
+    /// Marks a dish of the menu sold out.
+    void marcaAgotado(const QString &codigo);
+
+    /// The lookups find removed records until kRetiroSegundos after their removal.
     [[nodiscard]] const Platillo *platillo(const QString &codigo) const;
     [[nodiscard]] const Platillo *platilloPorClave(qint64 clave) const;
     [[nodiscard]] const Extra *extra(const QString &codigo) const;
@@ -43,6 +59,9 @@ public:
     [[nodiscard]] std::optional<qint64> limite(qint64 clavePlatillo, qint64 extraId) const;
     /// A sauce's name (trimmed); nothing for an unknown id.
     [[nodiscard]] std::optional<QString> salsa(qint64 id) const;
+    /// True when the dish's offer of the extra, or the sauce, was removed from the menu.
+    [[nodiscard]] bool ofertaRetirada(qint64 clavePlatillo, qint64 extraId) const;
+    [[nodiscard]] bool salsaRetirada(qint64 id) const;
 
     /// An amount in whole cents, or nothing when it is not a finite amount from 0 up to
     /// kMaxPrecio.
@@ -57,4 +76,6 @@ private:
     QHash<qint64, QString> m_extraIds;
     QHash<QPair<qint64, qint64>, qint64> m_limites;
     QHash<qint64, QString> m_salsas;
+    QHash<QPair<qint64, qint64>, QDateTime> m_ofertasRetiradas;
+    QHash<qint64, QDateTime> m_salsasRetiradas;
 };

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 
 namespace OrderCheck {
 namespace {
@@ -69,6 +71,12 @@ bool extraValido(const MenuIndex &menu, const MenuIndex::Platillo &platillo,
         return false;
     }
     return salsasValidas(menu, salsas, extra.esSalsa ? cantidad : 0, why);
+}
+
+bool algunaRetirada(const MenuIndex &menu, const QList<qint64> &salsas)
+{
+    return std::any_of(salsas.cbegin(), salsas.cend(),
+                       [&menu](qint64 id) { return menu.salsaRetirada(id); });
 }
 
 bool cantidadValida(qint64 cantidad, QString &why)
@@ -141,7 +149,11 @@ std::optional<Comanda> revisa(const MenuIndex &menu, const QList<OrderText::Line
             return std::nullopt;
         }
         Linea linea{platillo->codigo, platillo->nombre, l.cantidad,
-                    platillo->centavos, *kiosco, nombresSalsas(menu, l.salsas), {}};
+                    platillo->centavos, *kiosco, nombresSalsas(menu, l.salsas), {}, {}};
+        if (platillo->retirado.isValid() || algunaRetirada(menu, l.salsas))
+            linea.aviso = kRetirado;
+        else if (platillo->agotado)
+            linea.aviso = kAgotado;
         comanda.total += l.cantidad * linea.precio;
         comanda.totalKiosco += l.cantidad * linea.precioKiosco;
         Conteo conteo;
@@ -157,8 +169,12 @@ std::optional<Comanda> revisa(const MenuIndex &menu, const QList<OrderText::Line
                 error = lineError(i, why);
                 return std::nullopt;
             }
+            const bool retirado = extra->retirado.isValid() ||
+                                  menu.ofertaRetirada(platillo->clave, extra->id) ||
+                                  algunaRetirada(menu, x.salsas);
             linea.extras.append({extra->codigo, extra->nombre, x.cantidad, extra->centavos,
-                                 *kioscoExtra, nombresSalsas(menu, x.salsas)});
+                                 *kioscoExtra, nombresSalsas(menu, x.salsas),
+                                 retirado ? kRetirado : QString()});
             comanda.total += x.cantidad * extra->centavos;
             comanda.totalKiosco += x.cantidad * *kioscoExtra;
         }

@@ -20,6 +20,11 @@ inline constexpr qint64 kMaxCantidad = 999;
 /// Most extras written on one line (each offered extra appears once in a kiosk's order).
 inline constexpr qsizetype kMaxExtras = 50;
 
+/// The marks a line or an extra may carry to the kitchen and the back office: its dish was sold
+/// out when the order arrived, or it (or a sauce or extra on it) had left the menu.
+inline const QString kAgotado = QStringLiteral("AGOTADO");
+inline const QString kRetirado = QStringLiteral("RETIRADO");
+
 /// An extra of a checked line. Amounts in cents.
 struct Extra {
     QString articulo;
@@ -28,6 +33,7 @@ struct Extra {
     qint64 precio = 0;        ///< the menu's unit price
     qint64 precioKiosco = 0;  ///< the unit price the kiosk sent
     QString salsas;           ///< "Salsa Verde, Habanero"; empty without sauces
+    QString aviso;            ///< kRetirado, or empty
 };
 
 /// A checked line. Amounts in cents.
@@ -39,6 +45,7 @@ struct Linea {
     qint64 precioKiosco = 0;
     QString salsas; ///< "Salsa Verde ×2, Habanero"
     QList<Extra> extras;
+    QString aviso;  ///< kAgotado, kRetirado, or empty
 };
 
 /// A checked order, priced by the menu.

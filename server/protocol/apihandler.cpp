@@ -129,6 +129,22 @@ const MenuIndex &ApiHandler::menu()
     return m_menu;
 }
 
+void ApiHandler::anotaTerminal(const QString &cliente)
+{
+    // The back office's list of terminals shows each one's latest request to the minute: one
+    // write a minute per terminal, however often it asks.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const auto it = m_vistas.constFind(cliente);
+    if (it != m_vistas.cend() && ahora.toSecsSinceEpoch() - *it < 60)
+        return;
+    if (m_vistas.size() > 10000)
+        m_vistas.clear();
+    m_vistas.insert(cliente, ahora.toSecsSinceEpoch());
+    QString error;
+    if (!m_db.vioTerminal(cliente, ahora, error))
+        qCWarning(lcServer).noquote() << "cannot note terminal" << logText(cliente, 60) << ":" << error;
+}
+
 ApiReply ApiHandler::badRequest(const QString &reason)
 {
     return {400, dump(Json{{"error", reason.toStdString()}})};
@@ -176,6 +192,7 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente, cons
     const auto action = stringMember(request, "action");
     if (!action)
         return refuse(QStringLiteral("\"action\" must be a string"));
+    anotaTerminal(cliente);
 
     // "db_host" names the database the kiosk was configured with. It is recorded, never obeyed:
     // this server only ever uses the database it was started with.

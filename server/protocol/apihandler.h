@@ -69,4 +69,7 @@ private:
     qint64 m_versionMenu = 0;
     std::function<void(qint64)> m_alGuardar;
     QCache<QString, QString> m_dbHosts{kMaxClientesRecordados}; ///< the last "db_host" each client sent, for the log
+    /// When each terminal's latest request was last written down, in seconds since the epoch.
+    QHash<QString, qint64> m_vistas;
+    void anotaTerminal(const QString &cliente);
 };

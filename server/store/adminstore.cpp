@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -162,50 +163,113 @@ std::optional<Ventas> AdminStore::ventas(QDate desde, QDate hasta)
     const QString fin = limite(hasta.addDays(1));
     Ventas v;
     for (QDate d = desde; d <= hasta; d = d.addDays(1))
-        v.dias.append({d, 0, 0});
+        v.dias.append({d, 0, 0, 0, -1, -1});
+    for (int h = 0; h < 24; ++h)
+        v.horas.append({h, 0, 0});
 
-    // One read: nothing can be stored between the days and the dishes.
+    // One read: nothing can be stored between the days and the dishes. Every figure is summed
+    // here from plain rows, so the queries stay standard SQL.
     if (!m_db.transaction())
         return std::nullopt;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT fecha, total FROM pedidos WHERE fecha >= ? AND fecha < ?"));
-    q.addBindValue(inicio);
-    q.addBindValue(fin);
-    if (!q.exec()) {
+    const auto falla = [this] {
         m_db.rollback();
         return std::nullopt;
-    }
+    };
+    QSqlQuery tasa(m_db);
+    if (tasa.exec(QStringLiteral("SELECT valor FROM ajustes WHERE clave = 'tasa_IVA'")) && tasa.next())
+        v.tasaVigente = tasa.value(0).toString().toDouble();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT pedido, fecha, cliente, total, tasa_iva, listo, anulado,"
+                             " motivo_anulacion FROM pedidos WHERE fecha >= ? AND fecha < ?"
+                             " ORDER BY pedido"));
+    q.addBindValue(inicio);
+    q.addBindValue(fin);
+    if (!q.exec())
+        return falla();
+    const auto hora = [](const QVariant &t) {
+        return QDateTime::fromString(t.toString(), Qt::ISODateWithMs).toLocalTime();
+    };
+    QHash<QString, qsizetype> terminal;
+    QList<QList<qint64>> tiempos(v.dias.size());
     while (q.next()) {
-        const QDate dia =
-            QDateTime::fromString(q.value(0).toString(), Qt::ISODateWithMs).toLocalTime().date();
-        const qint64 i = desde.daysTo(dia);
+        const QDateTime fecha = hora(q.value(1));
+        const qint64 i = desde.daysTo(fecha.date());
         if (i < 0 || i >= v.dias.size())
             continue;
-        ++v.dias[i].pedidos;
-        v.dias[i].importe += centavosDe(q.value(1).toDouble());
+        const qint64 importe = centavosDe(q.value(3).toDouble());
+        const QString cliente = q.value(2).toString();
+        if (!q.value(6).isNull()) {
+            v.anulados.append({q.value(0).toLongLong(), fecha, hora(q.value(6)), cliente,
+                               q.value(7).toString(), importe});
+            continue;
+        }
+        Ventas::Dia &dia = v.dias[i];
+        ++dia.pedidos;
+        dia.importe += importe;
+        ++v.horas[fecha.time().hour()].pedidos;
+        v.horas[fecha.time().hour()].importe += importe;
+        auto t = terminal.constFind(cliente);
+        if (t == terminal.cend()) {
+            t = terminal.insert(cliente, v.terminales.size());
+            v.terminales.append({cliente, 0, 0});
+        }
+        ++v.terminales[*t].pedidos;
+        v.terminales[*t].importe += importe;
         ++v.pedidos;
-        v.importe += centavosDe(q.value(1).toDouble());
+        v.importe += importe;
+        const bool conTasa = !q.value(4).isNull();
+        v.sinTasa += conTasa ? 0 : 1;
+        const double rate = conTasa ? q.value(4).toDouble() : v.tasaVigente;
+        v.subtotal += std::llround(double(importe) / (1.0 + rate));
+        if (!q.value(5).isNull()) {
+            const qint64 segundos = fecha.secsTo(hora(q.value(5)));
+            if (segundos >= 0)
+                tiempos[i].append(segundos);
+        }
     }
+    v.iva = v.importe - v.subtotal;
+    for (qsizetype i = 0; i < v.dias.size(); ++i) {
+        QList<qint64> &t = tiempos[i];
+        if (t.isEmpty())
+            continue;
+        std::sort(t.begin(), t.end());
+        qint64 suma = 0;
+        for (qint64 s : t)
+            suma += s;
+        v.dias[i].listos = t.size();
+        v.dias[i].mediaSegundos = std::llround(double(suma) / double(t.size()));
+        v.dias[i].p90Segundos = t[qsizetype(std::ceil(0.9 * double(t.size()))) - 1];
+    }
+    std::stable_sort(v.terminales.begin(), v.terminales.end(),
+                     [](const auto &a, const auto &b) { return a.importe > b.importe; });
+
     // Grouped by code; the name is the one of the row with the highest order number, the
     // latest the range holds.
     for (const bool extra : {false, true}) {
+        const QString tabla = extra ? QStringLiteral("pedido_extras") : QStringLiteral("pedido_lineas");
         QSqlQuery a(m_db);
         a.prepare(QStringLiteral(
-                      "SELECT x.articulo, x.nombre_articulo, MAX(x.pedido), SUM(x.cantidad),"
+                      "SELECT x.articulo, MAX(x.pedido), SUM(x.cantidad),"
                       " SUM(x.cantidad * CAST(ROUND(x.precio * 100) AS INTEGER))"
                       " FROM %1 x JOIN pedidos p ON p.pedido = x.pedido"
-                      " WHERE p.fecha >= ? AND p.fecha < ? GROUP BY x.articulo"
-                      " ORDER BY 5 DESC, 4 DESC, x.articulo")
-                      .arg(extra ? QStringLiteral("pedido_extras") : QStringLiteral("pedido_lineas")));
+                      " WHERE p.fecha >= ? AND p.fecha < ? AND p.anulado IS NULL"
+                      " GROUP BY x.articulo ORDER BY 4 DESC, 3 DESC, x.articulo")
+                      .arg(tabla));
         a.addBindValue(inicio);
         a.addBindValue(fin);
-        if (!a.exec()) {
-            m_db.rollback();
-            return std::nullopt;
+        QSqlQuery nombre(m_db);
+        nombre.prepare(QStringLiteral("SELECT nombre_articulo FROM %1 WHERE articulo = ? AND"
+                                      " pedido = ? ORDER BY renglon").arg(tabla));
+        if (!a.exec())
+            return falla();
+        while (a.next()) {
+            nombre.addBindValue(a.value(0));
+            nombre.addBindValue(a.value(1));
+            const bool hay = nombre.exec() && nombre.next();
+            v.articulos.append({a.value(0).toString(), hay ? nombre.value(0).toString() : QString(),
+                                extra, a.value(2).toLongLong(), a.value(3).toLongLong()});
+            nombre.finish();
         }
-        while (a.next())
-            v.articulos.append({a.value(0).toString(), a.value(1).toString(), extra,
-                                a.value(3).toLongLong(), a.value(4).toLongLong()});
     }
     m_db.commit();
     return v;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -10,11 +11,34 @@
 
 class Database;
 
-/// Sales of a range of days, from the stored orders: what was charged, in cents.
+/// Sales of a range of days, from the stored orders that were not voided: what was charged, in
+/// cents. The IVA of each order comes from the rate stored with it; orders stored before the
+/// rate was kept with them are counted at the rate in force now (`sinTasa` says how many).
 struct Ventas {
     struct Dia {
         QDate dia;
         qint64 pedidos = 0;
+        qint64 importe = 0;
+        qint64 listos = 0;          ///< orders whose ready time is known
+        qint64 mediaSegundos = -1;  ///< received to ready, average; -1 without any
+        qint64 p90Segundos = -1;    ///< received to ready, 90th percentile (nearest rank)
+    };
+    struct Hora {
+        int hora = 0; ///< of the local day, 0 to 23
+        qint64 pedidos = 0;
+        qint64 importe = 0;
+    };
+    struct Terminal {
+        QString cliente; ///< the terminal's client key
+        qint64 pedidos = 0;
+        qint64 importe = 0;
+    };
+    struct Anulado {
+        qint64 pedido = 0;
+        QDateTime fecha;
+        QDateTime anulado;
+        QString cliente;
+        QString motivo;
         qint64 importe = 0;
     };
     struct Articulo {
@@ -26,8 +50,15 @@ struct Ventas {
     };
     QList<Dia> dias; ///< every day of the range, oldest first, also those without orders
     QList<Articulo> articulos; ///< dishes, then extras, each by amount, largest first
+    QList<Hora> horas;          ///< all 24 hours of the day
+    QList<Terminal> terminales; ///< by amount, largest first
+    QList<Anulado> anulados;    ///< oldest first; not in any figure above
     qint64 pedidos = 0;
     qint64 importe = 0;
+    qint64 subtotal = 0; ///< importe without its IVA
+    qint64 iva = 0;      ///< importe − subtotal
+    qint64 sinTasa = 0;  ///< orders without a stored rate, counted at `tasaVigente`
+    double tasaVigente = 0.0;
 };
 
 /// What the back office keeps in the restaurant's database: the password's hash, the sessions

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 8;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -80,6 +81,23 @@ const char *const kVersion5[] = {
     "CREATE TABLE terminales (direccion TEXT PRIMARY KEY, nombre TEXT NOT NULL)",
     "CREATE TABLE cocina_sesiones (huella TEXT PRIMARY KEY, creada INTEGER NOT NULL,"
     " usada INTEGER NOT NULL)",
+};
+
+/// Version 8: records removed from the menu are kept a day, hidden, so a kiosk that still offers
+/// them gets its order stored; each order line and extra keeps its mark ("AGOTADO",
+/// "RETIRADO"); each order the tax rate in force when it was stored (NULL before this version)
+/// and, once voided, when and why.
+const char *const kVersion8[] = {
+    "CREATE TABLE menu_retirados (tipo TEXT NOT NULL, codigo TEXT NOT NULL,"
+    " retirado TEXT NOT NULL, datos TEXT NOT NULL, PRIMARY KEY (tipo, codigo))",
+    "ALTER TABLE pedido_lineas ADD COLUMN aviso TEXT",
+    "ALTER TABLE pedido_extras ADD COLUMN aviso TEXT",
+    "ALTER TABLE pedidos ADD COLUMN tasa_iva REAL",
+    "ALTER TABLE pedidos ADD COLUMN anulado TEXT",
+    "ALTER TABLE pedidos ADD COLUMN motivo_anulacion TEXT",
+    "INSERT OR REPLACE INTO ajustes VALUES ('fotos_por_tratar', '1')",
+    "CREATE TABLE terminales_vistas (cliente TEXT PRIMARY KEY, primera TEXT NOT NULL,"
+    " ultima TEXT NOT NULL)",
 };
 
 /// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
@@ -301,6 +319,10 @@ bool Database::creaEsquema(QString &error)
     if (!migra(qMax(version, 1), error) ||
         !exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error))
         return false;
+    // A new data folder's photos are the server's own drawings, or treated when they arrive.
+    if (version == 0 && !exec(QStringLiteral("DELETE FROM ajustes WHERE clave = 'fotos_por_tratar'"),
+                              error))
+        return false;
     if (!t.commit()) {
         error = m_db.lastError().text();
         return false;
@@ -314,7 +336,8 @@ bool Database::migra(int desde, QString &error)
     const struct {
         int version;
         std::span<const char *const> pasos;
-    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {6, kVersion6}};
+    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5},
+                      {6, kVersion6}, {8, kVersion8}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
@@ -518,10 +541,99 @@ Database::Json Database::picores()
     return out;
 }
 
+/// The menu's orderable records by the key they are kept under once removed: dishes by code,
+/// offered extras by "DISH|EXTRA" (neither code can hold "|"), sauces by number.
+struct RegistrosMenu {
+    QHash<QString, Database::Json> porTipo[3];
+    static constexpr const char *kTipos[3] = {"platillo", "oferta", "salsa"};
+};
+
+namespace {
+
+RegistrosMenu registrosMenu(Database &db)
+{
+    RegistrosMenu r;
+    QHash<qint64, QString> codigos;
+    for (const Database::Json &a : db.articulos(true)) {
+        const QString codigo = QString::fromStdString(a.at("articulo").get<std::string>()).trimmed();
+        codigos.insert(a.at("clave_articulo").get<qint64>(), codigo);
+        r.porTipo[0].insert(codigo, a);
+    }
+    for (Database::Json x : db.extras()) {
+        const QString platillo = codigos.value(x.at("articulo_platillo").get<qint64>());
+        x["codigo_platillo"] = platillo.toStdString();
+        r.porTipo[1].insert(platillo + QLatin1Char('|') +
+                                QString::fromStdString(x.at("articulo").get<std::string>()).trimmed(),
+                            x);
+    }
+    for (const Database::Json &s : db.salsas())
+        r.porTipo[2].insert(QString::number(s.at("salsa").get<qint64>()), s);
+    return r;
+}
+
+} // namespace
+
+bool Database::guardaRetirados(const RegistrosMenu &antes, QString &error)
+{
+    // What left the menu is kept a day, so the kiosks that still show it can order it; what
+    // came back is on the menu again. Older records are of no more use.
+    const RegistrosMenu despues = registrosMenu(*this);
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    QSqlQuery guarda(m_db);
+    guarda.prepare(QStringLiteral("INSERT INTO menu_retirados VALUES (?, ?, ?, ?) ON CONFLICT"
+                                  " (tipo, codigo) DO UPDATE SET retirado = excluded.retirado,"
+                                  " datos = excluded.datos"));
+    QSqlQuery vuelve(m_db);
+    vuelve.prepare(QStringLiteral("DELETE FROM menu_retirados WHERE tipo = ? AND codigo = ?"));
+    for (int i = 0; i < 3; ++i) {
+        const QString tipo = QLatin1String(RegistrosMenu::kTipos[i]);
+        for (auto it = antes.porTipo[i].cbegin(); it != antes.porTipo[i].cend(); ++it) {
+            if (despues.porTipo[i].contains(it.key()))
+                continue;
+            guarda.addBindValue(tipo);
+            guarda.addBindValue(it.key());
+            guarda.addBindValue(ahora.toString(Qt::ISODateWithMs));
+            guarda.addBindValue(QString::fromStdString(it.value().dump()));
+            if (!run(guarda, error))
+                return false;
+        }
+        for (auto it = despues.porTipo[i].cbegin(); it != despues.porTipo[i].cend(); ++it) {
+            vuelve.addBindValue(tipo);
+            vuelve.addBindValue(it.key());
+            if (!run(vuelve, error))
+                return false;
+        }
+    }
+    QSqlQuery viejos(m_db);
+    viejos.prepare(QStringLiteral("DELETE FROM menu_retirados WHERE retirado < ?"));
+    viejos.addBindValue(
+        ahora.addSecs(-MenuIndex::kRetiroSegundos).toString(Qt::ISODateWithMs));
+    return run(viejos, error);
+}
+
 MenuIndex Database::indiceMenu()
 {
-    // Sold-out dishes too: a kiosk started before a dish sold out may still send it.
-    return MenuIndex(articulos(true), extras(), salsas());
+    // Sold-out dishes too: a kiosk started before a dish sold out may still send it. So may
+    // one that started before a record left the menu, for a day.
+    MenuIndex menu(articulos(true), extras(), salsas());
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("SELECT articulo FROM articulos WHERE disponible = 0")))
+        while (q.next())
+            menu.marcaAgotado(q.value(0).toString().trimmed());
+    Json retirados[3] = {Json::array(), Json::array(), Json::array()};
+    if (q.exec(QStringLiteral("SELECT tipo, retirado, datos FROM menu_retirados"))) {
+        while (q.next()) {
+            Json datos = Json::parse(q.value(2).toString().toStdString(), nullptr, false);
+            if (!datos.is_object())
+                continue;
+            datos["retirado"] = q.value(1).toString().toStdString();
+            for (int i = 0; i < 3; ++i)
+                if (q.value(0).toString() == QLatin1String(RegistrosMenu::kTipos[i]))
+                    retirados[i].push_back(std::move(datos));
+        }
+    }
+    menu.agregaRetirados(retirados[0], retirados[1], retirados[2]);
+    return menu;
 }
 
 Database::Json Database::consultaArticulos()
@@ -628,6 +740,7 @@ bool Database::reemplazaCatalogo(const Json &carta, QString &error,
     Transaction t(m_db);
     if (!t.started())
         return falla();
+    const RegistrosMenu antes = registrosMenu(*this);
     for (const char *tabla :
          {"extras_platillo", "articulos", "familias", "salsas", "picores", "extras"})
         if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)), error))
@@ -687,7 +800,8 @@ bool Database::reemplazaCatalogo(const Json &carta, QString &error,
     if (!inserta(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('tasa_IVA', ?)"),
                  {QString::number(carta.at("tasa_IVA").get<double>(), 'g', 17)}) ||
         !inserta(QStringLiteral("INSERT OR REPLACE INTO ajustes VALUES ('version_catalogo', ?)"),
-                 {QString::number(versionCatalogo() + 1)}))
+                 {QString::number(versionCatalogo() + 1)}) ||
+        !guardaRetirados(antes, error))
         return false;
     for (const FotoPendiente &f : fotos)
         if (!inserta(QStringLiteral("INSERT OR REPLACE INTO fotos_pendientes VALUES (?, ?)"),
@@ -786,25 +900,26 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
 
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO pedidos (fecha, cliente, db_host, detalles, total,"
-                             " total_kiosco) VALUES (?, ?, ?, ?, ?, ?)"));
+                             " total_kiosco, tasa_iva) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(ahora.toString(Qt::ISODateWithMs));
     q.addBindValue(nonNull(cliente));
     q.addBindValue(dbHost.isNull() ? QVariant() : QVariant(dbHost));
     q.addBindValue(nonNull(detalles));
     q.addBindValue(pesos(comanda.total));
     q.addBindValue(precioKiosco(comanda.totalKiosco, comanda.total));
+    q.addBindValue(tasaIVA()); // the rate the customer was shown, kept for the sales' IVA
     if (!run(q, error))
         return fallo();
     const qint64 pedido = q.lastInsertId().toLongLong();
 
     QSqlQuery linea(m_db);
     linea.prepare(QStringLiteral("INSERT INTO pedido_lineas (pedido, renglon, articulo,"
-                                 " nombre_articulo, cantidad, precio, salsas, precio_kiosco)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 " nombre_articulo, cantidad, precio, salsas, precio_kiosco, aviso)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery extra(m_db);
     extra.prepare(QStringLiteral("INSERT INTO pedido_extras (pedido, renglon, posicion, articulo,"
-                                 " nombre_articulo, cantidad, precio, salsas, precio_kiosco)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 " nombre_articulo, cantidad, precio, salsas, precio_kiosco, aviso)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (qsizetype i = 0; i < comanda.lineas.size(); ++i) {
         const OrderCheck::Linea &l = comanda.lineas[i];
         linea.addBindValue(pedido);
@@ -815,6 +930,7 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
         linea.addBindValue(pesos(l.precio));
         linea.addBindValue(nonNull(l.salsas));
         linea.addBindValue(precioKiosco(l.precioKiosco, l.precio));
+        linea.addBindValue(l.aviso.isEmpty() ? QVariant() : QVariant(l.aviso));
         if (!run(linea, error))
             return fallo();
         for (qsizetype j = 0; j < l.extras.size(); ++j) {
@@ -828,6 +944,7 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
             extra.addBindValue(pesos(e.precio));
             extra.addBindValue(nonNull(e.salsas));
             extra.addBindValue(precioKiosco(e.precioKiosco, e.precio));
+            extra.addBindValue(e.aviso.isEmpty() ? QVariant() : QVariant(e.aviso));
             if (!run(extra, error))
                 return fallo();
         }
@@ -887,7 +1004,8 @@ std::optional<QString> Database::proceso(const QString &cliente)
 namespace {
 
 const QString kColumnasPedido = QStringLiteral(
-    "pedido, fecha, cliente, total, total_kiosco, estado, listo, entregado");
+    "pedido, fecha, cliente, total, total_kiosco, estado, listo, entregado, anulado,"
+    " motivo_anulacion");
 
 QDateTime hora(const QVariant &v)
 {
@@ -908,6 +1026,8 @@ PedidoCocina cabecera(const QSqlQuery &q)
     p.estado = q.value(5).toString();
     p.listo = hora(q.value(6));
     p.entregado = hora(q.value(7));
+    p.anulado = hora(q.value(8));
+    p.motivo = q.value(9).toString();
     return p;
 }
 
@@ -917,10 +1037,10 @@ public:
     explicit LectorLineas(QSqlDatabase &db) : m_lineas(db), m_extras(db)
     {
         m_lineas.prepare(QStringLiteral("SELECT renglon, cantidad, nombre_articulo, precio, salsas,"
-                                        " precio_kiosco FROM pedido_lineas WHERE pedido = ?"
+                                        " precio_kiosco, aviso FROM pedido_lineas WHERE pedido = ?"
                                         " ORDER BY renglon"));
         m_extras.prepare(QStringLiteral(
-            "SELECT renglon, cantidad, nombre_articulo, precio, salsas, precio_kiosco"
+            "SELECT renglon, cantidad, nombre_articulo, precio, salsas, precio_kiosco, aviso"
             " FROM pedido_extras WHERE pedido = ? ORDER BY renglon, posicion"));
     }
 
@@ -937,7 +1057,8 @@ public:
                              precio,
                              m_lineas.value(5).isNull() ? precio : centavos(m_lineas.value(5)),
                              m_lineas.value(4).toString(),
-                             {}});
+                             {},
+                             m_lineas.value(6).toString()});
             ++renglones;
         }
         m_extras.addBindValue(p.pedido);
@@ -950,7 +1071,7 @@ public:
                 p.lineas[renglon].extras.append(
                     {m_extras.value(1).toLongLong(), m_extras.value(2).toString(), precio,
                      m_extras.value(5).isNull() ? precio : centavos(m_extras.value(5)),
-                     m_extras.value(4).toString()});
+                     m_extras.value(4).toString(), m_extras.value(6).toString()});
         }
         return renglones;
     }
@@ -964,12 +1085,48 @@ private:
 
 QList<PedidoCocina> Database::pedidosRecientes(int limite, qsizetype maxRenglones)
 {
+    qint64 total = 0;
+    return buscaPedidos({std::nullopt, {}, 0, limite}, maxRenglones, total);
+}
+
+namespace {
+
+/// The column that holds the number an order's customer was given, which the back office's
+/// search looks for.
+const QString kNumeroCliente = QStringLiteral("pedido");
+
+} // namespace
+
+QList<PedidoCocina> Database::buscaPedidos(const BusquedaPedidos &b, qsizetype maxRenglones,
+                                           qint64 &total)
+{
     qsizetype renglones = 0;
     QList<PedidoCocina> out;
+    total = 0;
+    QString donde = QStringLiteral(" WHERE 1 = 1");
+    QVariantList valores;
+    if (b.numero) {
+        donde += QStringLiteral(" AND %1 = ?").arg(kNumeroCliente);
+        valores.append(*b.numero);
+    }
+    if (b.dia.isValid()) {
+        donde += QStringLiteral(" AND fecha >= ? AND fecha < ?");
+        valores.append(b.dia.startOfDay().toUTC().toString(Qt::ISODateWithMs));
+        valores.append(b.dia.addDays(1).startOfDay().toUTC().toString(Qt::ISODateWithMs));
+    }
+    QSqlQuery cuenta(m_db);
+    cuenta.prepare(QStringLiteral("SELECT COUNT(*) FROM pedidos") + donde);
+    for (const QVariant &v : valores)
+        cuenta.addBindValue(v);
+    if (cuenta.exec() && cuenta.next())
+        total = cuenta.value(0).toLongLong();
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT %1 FROM pedidos ORDER BY pedido DESC LIMIT ?")
-                  .arg(kColumnasPedido));
-    q.addBindValue(limite);
+    q.prepare(QStringLiteral("SELECT %1 FROM pedidos%2 ORDER BY pedido DESC LIMIT ? OFFSET ?")
+                  .arg(kColumnasPedido, donde));
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    q.addBindValue(b.porPagina);
+    q.addBindValue(qint64(qMax(0, b.pagina)) * b.porPagina);
     if (!q.exec())
         return out;
     LectorLineas lector(m_db);
@@ -994,7 +1151,7 @@ std::optional<QList<PedidoCocina>> Database::pedidosAbiertos(const QDateTime &de
     // The partial index of the open orders keeps this quick however many were handed over.
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT %1 FROM pedidos WHERE estado IN ('recibido', 'listo')"
-                             " AND fecha >= ? ORDER BY pedido LIMIT ?")
+                             " AND fecha >= ? AND anulado IS NULL ORDER BY pedido LIMIT ?")
                   .arg(kColumnasPedido));
     q.addBindValue(inicio);
     q.addBindValue(limite);
@@ -1010,7 +1167,7 @@ std::optional<QList<PedidoCocina>> Database::pedidosAbiertos(const QDateTime &de
     if (out.size() == limite) {
         QSqlQuery cuenta(m_db);
         cuenta.prepare(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE estado IN"
-                                      " ('recibido', 'listo') AND fecha >= ?"));
+                                      " ('recibido', 'listo') AND fecha >= ? AND anulado IS NULL"));
         cuenta.addBindValue(inicio);
         if (cuenta.exec() && cuenta.next())
             mas = qMax<qint64>(0, cuenta.value(0).toLongLong() - limite);
@@ -1052,7 +1209,8 @@ std::optional<bool> Database::cambiaEstado(qint64 pedido, const QString &desde,
         return false;
     }
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE pedidos SET estado = ?, %1 = ? WHERE pedido = ? AND estado = ?")
+    q.prepare(QStringLiteral("UPDATE pedidos SET estado = ?, %1 = ? WHERE pedido = ? AND estado = ?"
+                             " AND anulado IS NULL")
                   .arg(columna));
     q.addBindValue(hacia);
     q.addBindValue(sella ? QVariant(cuando.toUTC().toString(Qt::ISODateWithMs))
@@ -1085,6 +1243,51 @@ QStringList Database::terminalesConocidas()
         while (q.next())
             out.append(q.value(0).toString());
     return out;
+}
+
+bool Database::vioTerminal(const QString &cliente, const QDateTime &cuando, QString &error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO terminales_vistas VALUES (?, ?, ?) ON CONFLICT (cliente)"
+                             " DO UPDATE SET ultima = excluded.ultima"));
+    const QString t = cuando.toUTC().toString(Qt::ISODateWithMs);
+    q.addBindValue(nonNull(cliente));
+    q.addBindValue(t);
+    q.addBindValue(t);
+    return run(q, error);
+}
+
+QList<Terminal> Database::terminales()
+{
+    QMap<QString, Terminal> porCliente;
+    for (const QString &c : terminalesConocidas())
+        porCliente[c].cliente = c;
+    const auto lee = [this, &porCliente](const QString &sql, const auto &pon) {
+        QSqlQuery q(m_db);
+        if (q.exec(sql))
+            while (q.next()) {
+                Terminal &t = porCliente[q.value(0).toString()];
+                t.cliente = q.value(0).toString();
+                pon(t, q);
+            }
+    };
+    lee(QStringLiteral("SELECT cliente, primera, ultima FROM terminales_vistas"),
+        [](Terminal &t, const QSqlQuery &q) {
+            t.primera = hora(q.value(1));
+            t.ultima = hora(q.value(2));
+        });
+    lee(QStringLiteral("SELECT cliente, MAX(fecha), MIN(fecha) FROM pedidos GROUP BY cliente"),
+        [](Terminal &t, const QSqlQuery &q) {
+            t.ultimoPedido = hora(q.value(1));
+            // Before requests were noted, its first order is the first sign of it.
+            if (!t.primera.isValid() || hora(q.value(2)) < t.primera)
+                t.primera = hora(q.value(2));
+        });
+    lee(QStringLiteral("SELECT cliente, actualizado FROM procesos"),
+        [](Terminal &t, const QSqlQuery &q) { t.componiendo = hora(q.value(1)); });
+    lee(QStringLiteral("SELECT direccion, nombre FROM terminales"),
+        [](Terminal &t, const QSqlQuery &q) { t.nombre = q.value(1).toString(); });
+    return porCliente.values();
 }
 
 bool Database::nombraTerminal(const QString &direccion, const QString &nombre, QString &error)
@@ -1132,6 +1335,20 @@ qint64 Database::cuentaPedidos()
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM pedidos")) && q.next()
                ? q.value(0).toLongLong()
                : -1;
+}
+
+std::optional<bool> Database::anulaPedido(qint64 pedido, const QString &motivo,
+                                          const QDateTime &cuando)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE pedidos SET anulado = ?, motivo_anulacion = ?"
+                             " WHERE pedido = ? AND anulado IS NULL"));
+    q.addBindValue(cuando.toUTC().toString(Qt::ISODateWithMs));
+    q.addBindValue(nonNull(motivo));
+    q.addBindValue(pedido);
+    if (!q.exec())
+        return std::nullopt;
+    return q.numRowsAffected() == 1;
 }
 
 qint64 Database::cuentaProcesos()

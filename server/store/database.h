@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <optional>
 
+struct RegistrosMenu;
+
 /// One line of a stored order as the kitchen sees it. Amounts in cents; the kiosk's price is the
 /// menu's unless the kiosk priced the line differently.
 struct LineaCocina {
@@ -31,8 +33,10 @@ struct LineaCocina {
         qint64 precio = 0;
         qint64 precioKiosco = 0;
         QString salsas;
+        QString aviso; ///< "RETIRADO" when it had left the menu; empty otherwise
     };
     QList<Extra> extras;
+    QString aviso; ///< "AGOTADO" or "RETIRADO" when so at the order's arrival; empty otherwise
 };
 
 /// One stored order as the kitchen sees it.
@@ -47,6 +51,26 @@ struct PedidoCocina {
     QString estado;        ///< "recibido", "listo" or "entregado"
     QDateTime listo;       ///< when the kitchen marked it ready; null before
     QDateTime entregado;   ///< when it was handed over; null before
+    QDateTime anulado;     ///< when the back office voided it; null for a valid order
+    QString motivo;        ///< why it was voided
+};
+
+/// A kiosk as the back office lists it. Times are local; null when never.
+struct Terminal {
+    QString cliente;      ///< the key its requests come under (its address)
+    QString nombre;       ///< the back office's name for it; empty without one
+    QDateTime primera;    ///< its first request seen
+    QDateTime ultima;     ///< its latest request (to the minute)
+    QDateTime ultimoPedido;
+    QDateTime componiendo; ///< when its order in progress last changed; null without one
+};
+
+/// Which stored orders the back office's list shows.
+struct BusquedaPedidos {
+    std::optional<qint64> numero; ///< the number the customer was given
+    QDate dia;                    ///< a local day; invalid for any
+    int pagina = 0;               ///< 0 is the newest
+    int porPagina = 60;
 };
 
 /// A terminal's own id as a kiosk sends it (X-Terminal-Id): 1 to 64 letters, digits, "-" or
@@ -163,6 +187,10 @@ public:
     /// until that many have been read (the newest order always whole); later orders come back
     /// marked `omitido`, without lines, so a page of them stays quick however large they are.
     [[nodiscard]] QList<PedidoCocina> pedidosRecientes(int limite, qsizetype maxRenglones = -1);
+    /// One page of the orders that match, newest first, read as pedidosRecientes reads them;
+    /// `total` counts every order that matches.
+    [[nodiscard]] QList<PedidoCocina> buscaPedidos(const BusquedaPedidos &busqueda,
+                                                   qsizetype maxRenglones, qint64 &total);
     /// The orders the kitchen has not handed over, received since `desde`, oldest first, at
     /// most `limite` of them; `mas` counts the others. Nothing when the database fails.
     [[nodiscard]] std::optional<QList<PedidoCocina>> pedidosAbiertos(const QDateTime &desde,
@@ -175,11 +203,20 @@ public:
     [[nodiscard]] std::optional<bool> cambiaEstado(qint64 pedido, const QString &desde,
                                                    const QString &hacia, const QDateTime &cuando);
     [[nodiscard]] qint64 cuentaPedidos();
+    /// Voids an order: it leaves the sales and the kitchen's screens, and stays in the list with
+    /// its reason. False when there is no such order or it was voided already.
+    [[nodiscard]] std::optional<bool> anulaPedido(qint64 pedido, const QString &motivo,
+                                                  const QDateTime &cuando);
 
     /// The names the back office gave the terminals, by address.
     [[nodiscard]] QHash<QString, QString> nombresTerminales();
     /// The addresses of the terminals that have ordered or mirrored lately, or have a name.
     [[nodiscard]] QStringList terminalesConocidas();
+    /// Notes a request from a terminal: its first and latest. Written at most once a minute
+    /// per terminal by the caller.
+    bool vioTerminal(const QString &cliente, const QDateTime &cuando, QString &error);
+    /// Every terminal that ever spoke to the server (or ordered, or has a name), by key.
+    [[nodiscard]] QList<Terminal> terminales();
     /// Names a terminal; an empty name forgets it.
     bool nombraTerminal(const QString &direccion, const QString &nombre, QString &error);
     /// A setting of the restaurant, or `porDefecto` when it was never set.
@@ -201,6 +238,7 @@ private:
     void revisaLectura(const QSqlQuery &q);
     bool migra(int desde, QString &error);
     bool restringePermisos(const QString &file, QString &error);
+    bool guardaRetirados(const RegistrosMenu &antes, QString &error);
 
     QString m_connection;
     QSqlDatabase m_db;

@@ -1,5 +1,7 @@
 #include "store/photostore.h"
 
+#include "menu/fotokiosco.h"
+#include "menu/menufile.h"
 #include "store/database.h"
 #include "sample/photopainter.h"
 #include "sample/samplemenu.h"
@@ -52,6 +54,27 @@ bool PhotoStore::prepara(QString &error)
         }
     }
     return true;
+}
+
+int PhotoStore::tratalas()
+{
+    int tratadas = 0;
+    for (Tipo tipo : {Tipo::Articulo, Tipo::Familia}) {
+        const QDir dir(carpeta(tipo));
+        for (const QFileInfo &info : dir.entryInfoList(QDir::Files)) {
+            if (!FotoKiosco::formatoDe(info.fileName()) || info.size() > MenuFile::kMaxFotoBytes)
+                continue;
+            QFile in(info.filePath());
+            const auto foto = in.open(QIODevice::ReadOnly)
+                                  ? FotoKiosco::comoSeNombra(in.readAll(), info.fileName())
+                                  : std::nullopt;
+            QSaveFile out(info.filePath());
+            if (foto && out.open(QIODevice::WriteOnly) && out.write(*foto) == foto->size() &&
+                out.commit())
+                ++tratadas;
+        }
+    }
+    return tratadas;
 }
 
 int PhotoStore::dibujaFaltantes(const SampleMenu::Menu &menu, QString &error)

@@ -43,6 +43,10 @@ public:
     /// the folders then hold the photos of the catalogue the database holds. `trasCada`, when
     /// given, is called after each photo moved.
     bool colocaPendientes(QString &error, const std::function<void(int)> &trasCada = {});
+    /// Gives every PNG and JPEG in the folders the treatment kiosks' photos get (FotoKiosco),
+    /// each keeping its name and format. Returns how many were rewritten; the others could not
+    /// be read as pictures and are left as they are.
+    int tratalas();
 
 private:
     Database &m_db;

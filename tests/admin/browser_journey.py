@@ -67,22 +67,29 @@ def shot(driver, name):
         driver.save_screenshot(os.path.join(SHOTS, name + ".png"))
 
 
+def serve(data):
+    """Starts the server on a free port; its process and its address once it listens."""
+    server = subprocess.Popen([SERVER, "--port", "0", "--data", data], stderr=subprocess.PIPE,
+                              text=True)
+    base = None
+    deadline = time.time() + 120
+    while base is None and time.time() < deadline:
+        found = re.search(r"listening on (http://\S+/)", server.stderr.readline())
+        base = found.group(1) if found else None
+    if base is None:
+        server.terminate()
+    check(base is not None, "the server is listening")
+    return server, base
+
+
 def main():
     work = tempfile.TemporaryDirectory()
     data = os.path.join(work.name, "data")
     subprocess.run([SERVER, "admin", "password", "--data", data], input=PASSWORD.encode() + b"\n",
                    check=True, capture_output=True, timeout=120)
-    server = subprocess.Popen([SERVER, "--port", "0", "--data", data], stderr=subprocess.PIPE,
-                              text=True)
+    server, base = serve(data)
     driver = None
     try:
-        base = None
-        deadline = time.time() + 120
-        while base is None and time.time() < deadline:
-            line = server.stderr.readline()
-            found = re.search(r"listening on (http://\S+/)", line)
-            base = found.group(1) if found else None
-        check(base is not None, "the server is listening")
 
         # A kiosk that fetched every photo yesterday: the server offers none of them.
         photos = os.path.join(data, "fotos", "platillos")
@@ -117,7 +124,7 @@ def main():
         shot(driver, "2-ventas")
 
         press(driver, driver.find_element(By.LINK_TEXT, "Menú"))
-        check("próximo arranque" in driver.find_element(By.CLASS_NAME, "aviso").text,
+        check("al terminar con su cliente actual" in driver.find_element(By.CLASS_NAME, "aviso").text,
               "the menu says when kiosks show the changes")
         press(driver, driver.find_element(By.CSS_SELECTOR, "a[aria-label='Cambiar Tacos al Pastor']"))
         price = driver.find_element(By.ID, "precio")
@@ -149,13 +156,19 @@ def main():
         articulos = kiosk(base, {"db_host": "X", "action": "consulta_articulos"})["articulos"]
         tacos = [a for a in articulos if a["articulo"] == "TACOS_PASTOR"]
         check(len(tacos) == 1 and tacos[0]["precio"] == 51.5, "the kiosks get the new price")
+        # An opaque photo becomes a JPEG, and its name says so.
+        check(tacos[0]["archivo_imagen"] == "TACOS_PASTOR.jpg", "the photo's name follows its format")
         check(not any(a["articulo"] == "LIMONADA" for a in articulos),
               "the sold-out dish is left out")
         offered = kiosk(base, compare)["imagenes"]
-        check([i["articulo"] for i in offered] == ["TACOS_PASTOR"], "the new photo is offered")
-        sent = kiosk(base, {"db_host": "X", "action": "carga_imagen", "foto": offered[0]["foto"]})
-        with open(new_photo, "rb") as f:
-            check(base64.b64decode(sent) == f.read(), "the photo sent is the one uploaded")
+        check([(i["articulo"], i["extension"]) for i in offered] == [("TACOS_PASTOR", "jpg")],
+              "the new photo is offered")
+        sent = base64.b64decode(kiosk(base, {"db_host": "X", "action": "carga_imagen",
+                                             "foto": offered[0]["foto"]}))
+        check(sent.startswith(b"\xff\xd8") and b"Exif" not in sent,
+              "the photo sent is the upload re-encoded as a JPEG")
+        check(not os.path.exists(os.path.join(photos, "TACOS_PASTOR.png")),
+              "the former file is gone")
     finally:
         if driver:
             driver.quit()

@@ -447,6 +447,13 @@ void TestAdminHttp::menuEdits_data()
     QTest::newRow("extra offered that does not exist")
         << dish({{"precio", "51.5"}, {"extras", "NO_EXISTE:2"}}) << 422
         << "«Extras que ofrece" << "/extras" << "[]";
+    QTest::newRow("extra offered that does not exist, in the owner's words")
+        << dish({{"precio", "51.5"}, {"extras", "NO_EXISTE:2"}}) << 422
+        << "el extra \"NO_EXISTE\" no existe en el menú" << "/extras" << "[]";
+    QTest::newRow("extra code used twice")
+        << QByteArray("lista=extras&accion=guarda&platillo_extra=950&articulo=QUESO_EXTRA"
+                      "&nombre_articulo=X&precio=1")
+        << 422 << "Ya hay un registro de extras con el código QUESO_EXTRA" << "" << "";
     QTest::newRow("tax rate") << QByteArray("accion=iva&tasa=8") << 303
                               << "Tasa de IVA guardada" << "" << "";
     QTest::newRow("tax rate over 100 %") << QByteArray("accion=iva&tasa=180") << 422

@@ -356,9 +356,14 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         for (const char *sql :
              {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
-              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda", "DROP TABLE fotos_pendientes",
+              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda",
+              "DROP TABLE fotos_pendientes",
               "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
               " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
+              "DROP TABLE menu_retirados", "ALTER TABLE pedido_lineas DROP COLUMN aviso",
+              "ALTER TABLE pedido_extras DROP COLUMN aviso",
+              "ALTER TABLE pedidos DROP COLUMN tasa_iva", "ALTER TABLE pedidos DROP COLUMN anulado",
+              "ALTER TABLE pedidos DROP COLUMN motivo_anulacion", "DROP TABLE terminales_vistas",
               "PRAGMA user_version=4"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }

@@ -341,7 +341,7 @@ void TestServerActions::orderNumbersNeverRepeatAcrossRestarts()
     const QString file = dir.filePath(QStringLiteral("db.sqlite"));
     OrderCheck::Comanda linea;
     linea.lineas = {{QStringLiteral("LIMONADA"), QStringLiteral("Limonada Natural"), 1, 3200, 3200,
-                     {}, {}}};
+                     {}, {}, {}}};
     linea.total = linea.totalKiosco = 3200;
     const QString detalles = QStringLiteral("LIMONADA|1|32.0||\u00C7");
     // Each from another terminal, so none is taken for a retry of the one before.
