@@ -32,6 +32,10 @@ bool tieneTransparencia(const QImage &imagen)
 QImage soloPixeles(const QImage &imagen, QImage::Format formato)
 {
     QImage limpia(imagen.size(), formato);
+    // A new picture's resolution is the process's screen default (96 or 100 dpi by whether it
+    // has a GUI): fixed, so one photo comes out the same bytes in the server and in its tools.
+    limpia.setDotsPerMeterX(3780);
+    limpia.setDotsPerMeterY(3780);
     // Transparent pixels stay so in a PNG; a JPEG shows them over white.
     limpia.fill(limpia.hasAlphaChannel() ? Qt::transparent : Qt::white);
     QPainter p(&limpia);

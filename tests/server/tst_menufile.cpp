@@ -1,6 +1,7 @@
 // The menu file: `kiosk-server menu export|import` on a data folder, run as the technician runs
 // it. A file with errors changes nothing and names each error's place; a good one replaces the
 // catalogue the kiosks read.
+#include "menu/fotokiosco.h"
 #include "menu/menufile.h"
 #include "protocol/apihandler.h"
 #include "restaurantserver.h"
@@ -301,7 +302,10 @@ void TestMenuFile::importCutShortKeepsPhotosWithTheirCatalogue()
             QImage img(8, 8, QImage::Format_RGB32);
             img.fill(QColor::fromRgb(0x102030 + ++n));
             QVERIFY(img.save(fotos.filePath(f.archivo), "PNG"));
-            nuevas.insert(lugar, readAll(fotos.filePath(f.archivo)));
+            // What the import places: the photo made fit for kiosks.
+            const auto tratada = FotoKiosco::comoSeNombra(readAll(fotos.filePath(f.archivo)), lugar);
+            QVERIFY(tratada);
+            nuevas.insert(lugar, *tratada);
         }
         QVERIFY(n > 40);
     }
