@@ -82,7 +82,7 @@ QString ticket(const PedidoCocina &p, const QDateTime &now, const QHash<QString,
                                   "</span></div><div class=\"terminal\">Terminal %5 &middot; %6</div>\n")
                        .arg(nuevo ? QStringLiteral(" nuevo") : QString(),
                             diferencia ? QStringLiteral(" diferencia") : QString())
-                       .arg(p.pedido)
+                       .arg(p.numero)
                        .arg(hora, escape(nombres.value(p.cliente, p.cliente)), estado(p, now));
     if (diferencia)
         html += QStringLiteral("<div class=\"aviso\">&#9888; Precio distinto al del kiosco: cobrar "

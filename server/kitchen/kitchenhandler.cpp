@@ -216,10 +216,10 @@ HttpResponse KitchenHandler::mueve(const HttpRequest &request, const Sesiones::S
         if (!p)
             return error(409, QStringLiteral("No existe el pedido %1.").arg(pedido));
         return error(409, p->estado == KitchenJson::kEntregado
-                              ? QStringLiteral("El pedido %1 ya se entregó.").arg(pedido)
+                              ? QStringLiteral("El pedido %1 ya se entregó.").arg(p->numero)
                           : p->estado == KitchenJson::kListo
-                              ? QStringLiteral("El pedido %1 ya está listo.").arg(pedido)
-                              : QStringLiteral("El pedido %1 aún no está listo.").arg(pedido));
+                              ? QStringLiteral("El pedido %1 ya está listo.").arg(p->numero)
+                              : QStringLiteral("El pedido %1 aún no está listo.").arg(p->numero));
     }
     m_ultimos.insert(Secreto::huella(sesion.token), {pedido, desde, hacia, ahoraMs()});
     qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen: order" << pedido

@@ -185,11 +185,13 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
             return serverError(error);
         if (guardada->repetida) {
             qCInfo(lcServer).noquote() << cliente << "sent order" << guardada->pedido
-                                       << "again: answered with its number, nothing stored";
+                                       << "again: answered with its number" << guardada->numero
+                                       << "and nothing stored";
         } else {
             qCInfo(lcServer).noquote()
-                << cliente << "order" << guardada->pedido << "stored:" << comanda->lineas.size()
-                << "lines, total" << OrderCheck::dinero(comanda->total);
+                << cliente << "order" << guardada->pedido << "stored as number" << guardada->numero
+                << "with" << comanda->lineas.size() << "lines, total"
+                << OrderCheck::dinero(comanda->total);
             if (comanda->diferencias() > 0)
                 qCWarning(lcServer).noquote()
                     << cliente << "order" << guardada->pedido << "was priced"
@@ -199,7 +201,8 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente)
             if (m_alGuardar)
                 m_alGuardar(guardada->pedido);
         }
-        return ok(Json{{"pedido", std::to_string(guardada->pedido)}});
+        // The kiosk shows the customer's number; the id stays the server's own.
+        return ok(Json{{"pedido", std::to_string(guardada->numero)}});
     }
 
     return refuse(QStringLiteral("unknown action \"%1\"").arg(logText(*action, 40)));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 7;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -91,6 +91,22 @@ const char *const kVersion2[] = {
     "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
     " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
 };
+
+/// Version 7: the number each order was given and its service day (NULL for orders stored
+/// before, whose number is their id). No number repeats within a service day.
+const char *const kVersion7[] = {
+    "ALTER TABLE pedidos ADD COLUMN numero INTEGER",
+    "ALTER TABLE pedidos ADD COLUMN jornada TEXT",
+    "UPDATE pedidos SET numero = pedido",
+    "CREATE UNIQUE INDEX pedidos_numero ON pedidos (jornada, numero)",
+};
+constexpr int kVersionNumeracion = 7;
+
+const QString kNumeracion = QStringLiteral("numeracion");
+const QString kNumeracionInicio = QStringLiteral("numeracion_inicio");
+const QString kNumeracionHora = QStringLiteral("numeracion_hora");
+const QString kContinua = QStringLiteral("continua");
+const QString kDiaria = QStringLiteral("diaria");
 
 QString nextConnectionName()
 {
@@ -267,6 +283,13 @@ bool Database::creaEsquema(QString &error)
     if (!migra(qMax(version, 1), error) ||
         !exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error))
         return false;
+    // A folder from before the daily numbers goes on numbering as its customers know.
+    if (version > 0 && version < kVersionNumeracion &&
+        !exec(QStringLiteral("INSERT INTO ajustes (clave, valor) VALUES ('%1', '%2')"
+                             " ON CONFLICT (clave) DO NOTHING")
+                  .arg(kNumeracion, kContinua),
+              error))
+        return false;
     if (!t.commit()) {
         error = m_db.lastError().text();
         return false;
@@ -280,7 +303,7 @@ bool Database::migra(int desde, QString &error)
     const struct {
         int version;
         std::span<const char *const> pasos;
-    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}};
+    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {7, kVersion7}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
@@ -666,7 +689,8 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     Transaction t(m_db);
     if (!t.started())
         return fallo();
-    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    const QDateTime ahora = this->ahora().toUTC();
+    const Numeracion numeracion = this->numeracion();
 
     QSqlQuery ultima(m_db);
     ultima.prepare(
@@ -679,10 +703,39 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
         const QDateTime antes = QDateTime::fromString(ultima.value(2).toString(), Qt::ISODateWithMs);
         ultima.finish();
         const qint64 segundos = antes.secsTo(ahora);
-        if (antes.isValid() && segundos >= 0 && segundos <= kVentanaReintentoSegundos)
-            return ComandaGuardada{anterior, true};
+        if (antes.isValid() && segundos >= 0 && segundos <= kVentanaReintentoSegundos) {
+            QSqlQuery dado(m_db);
+            dado.prepare(QStringLiteral("SELECT numero FROM pedidos WHERE pedido = ?"));
+            dado.addBindValue(anterior);
+            if (!run(dado, error))
+                return fallo();
+            const qint64 numero =
+                dado.next() && !dado.value(0).isNull() ? dado.value(0).toLongLong() : anterior;
+            return ComandaGuardada{anterior, numero, true};
+        }
     }
     ultima.finish();
+
+    // The number follows the last order's: the next one, or the start again once a new service
+    // day has begun. A service day never goes back (the clock or the hour of the change may
+    // move), so no number comes twice in one.
+    QSqlQuery previo(m_db);
+    if (!previo.exec(QStringLiteral("SELECT pedido, numero, jornada FROM pedidos"
+                                    " ORDER BY pedido DESC LIMIT 1")))
+        return fallo();
+    QString jornada = numeracion.jornada(ahora).toString(Qt::ISODate);
+    qint64 ultimoNumero = 0;
+    bool diaNuevo = true;
+    if (previo.next()) {
+        ultimoNumero = previo.value(1).isNull() ? previo.value(0).toLongLong()
+                                                : previo.value(1).toLongLong();
+        const QString suya = previo.value(2).toString();
+        // Orders from before the numbers had days count as today's.
+        diaNuevo = !previo.value(2).isNull() && suya < jornada;
+        if (!diaNuevo && !suya.isEmpty() && suya > jornada)
+            jornada = suya;
+    }
+    previo.finish();
 
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO pedidos (fecha, cliente, db_host, detalles, total,"
@@ -696,6 +749,16 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     if (!run(q, error))
         return fallo();
     const qint64 pedido = q.lastInsertId().toLongLong();
+    const qint64 numero = !numeracion.diaria ? qMax(pedido, ultimoNumero + 1)
+                          : diaNuevo         ? numeracion.inicio
+                                             : ultimoNumero + 1;
+    QSqlQuery numerado(m_db);
+    numerado.prepare(QStringLiteral("UPDATE pedidos SET numero = ?, jornada = ? WHERE pedido = ?"));
+    numerado.addBindValue(numero);
+    numerado.addBindValue(jornada);
+    numerado.addBindValue(pedido);
+    if (!run(numerado, error))
+        return fallo();
 
     QSqlQuery linea(m_db);
     linea.prepare(QStringLiteral("INSERT INTO pedido_lineas (pedido, renglon, articulo,"
@@ -743,7 +806,46 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     borra.addBindValue(cliente);
     if (!run(recuerda, error) || !run(borra, error) || !t.commit())
         return fallo();
-    return ComandaGuardada{pedido, false};
+    return ComandaGuardada{pedido, numero, false};
+}
+
+QDateTime Database::ahora() const
+{
+    return m_reloj ? m_reloj() : QDateTime::currentDateTime();
+}
+
+QDate Numeracion::jornada(const QDateTime &cuando) const
+{
+    const QDateTime local = cuando.toLocalTime();
+    return local.time() < hora ? local.date().addDays(-1) : local.date();
+}
+
+Numeracion Database::numeracion()
+{
+    Numeracion n;
+    n.diaria = ajuste(kNumeracion, kDiaria) != kContinua;
+    bool ok = false;
+    const qint64 inicio = ajuste(kNumeracionInicio).toLongLong(&ok);
+    if (ok && inicio >= 1 && inicio <= Numeracion::kMaxInicio)
+        n.inicio = inicio;
+    const QTime hora = QTime::fromString(ajuste(kNumeracionHora), QStringLiteral("HH:mm"));
+    if (hora.isValid())
+        n.hora = hora;
+    return n;
+}
+
+bool Database::guardaNumeracion(const Numeracion &n, QString &error)
+{
+    Transaction t(m_db);
+    if (!t.started() || !guardaAjuste(kNumeracion, n.diaria ? kDiaria : kContinua, error) ||
+        !guardaAjuste(kNumeracionInicio, QString::number(n.inicio), error) ||
+        !guardaAjuste(kNumeracionHora, n.hora.toString(QStringLiteral("HH:mm")), error))
+        return false;
+    if (!t.commit()) {
+        error = m_db.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool Database::cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error)
@@ -794,7 +896,7 @@ std::optional<QString> Database::proceso(const QString &cliente)
 namespace {
 
 const QString kColumnasPedido = QStringLiteral(
-    "pedido, fecha, cliente, total, total_kiosco, estado, listo, entregado");
+    "pedido, fecha, cliente, total, total_kiosco, estado, listo, entregado, numero");
 
 QDateTime hora(const QVariant &v)
 {
@@ -815,6 +917,7 @@ PedidoCocina cabecera(const QSqlQuery &q)
     p.estado = q.value(5).toString();
     p.listo = hora(q.value(6));
     p.entregado = hora(q.value(7));
+    p.numero = q.value(8).isNull() ? p.pedido : q.value(8).toLongLong();
     return p;
 }
 

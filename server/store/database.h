@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 /// One line of a stored order as the kitchen sees it. Amounts in cents; the kiosk's price is the
@@ -36,7 +37,8 @@ struct LineaCocina {
 
 /// One stored order as the kitchen sees it.
 struct PedidoCocina {
-    qint64 pedido = 0;
+    qint64 pedido = 0;  ///< the stored order's id, never repeated
+    qint64 numero = 0;  ///< the number the customer was given (see Numeracion)
     QDateTime fecha;
     QString cliente;
     qint64 total = 0;       ///< cents, at the menu's prices
@@ -51,7 +53,22 @@ struct PedidoCocina {
 /// The outcome of storing an order.
 struct ComandaGuardada {
     qint64 pedido = 0;
+    qint64 numero = 0;     ///< the number the kiosk is answered with
     bool repetida = false; ///< a retry of the terminal's last order: nothing new was stored
+};
+
+/// How the numbers customers hear are given. Daily: from `inicio` again at the first order of
+/// each service day, which starts at `hora` of the restaurant's clock. Continuous: the order's
+/// id. Whatever the setting and its changes, a number is never given twice in a service day.
+struct Numeracion {
+    bool diaria = true;
+    qint64 inicio = 1;
+    QTime hora = QTime(4, 0);
+
+    static constexpr qint64 kMaxInicio = 9999;
+    /// The service day of a moment: the date of the restaurant's clock, the day before until
+    /// `hora`.
+    [[nodiscard]] QDate jornada(const QDateTime &cuando) const;
 };
 
 /// A photo known to the server: its id and where its file lives.
@@ -116,6 +133,13 @@ public:
     std::optional<ComandaGuardada> guardaComanda(const OrderCheck::Comanda &comanda,
                                                  const QString &detalles, const QString &cliente,
                                                  const QString &dbHost, QString &error);
+    /// How order numbers are given now; a new data folder numbers daily, a folder from before
+    /// daily numbers continuously.
+    [[nodiscard]] Numeracion numeracion();
+    bool guardaNumeracion(const Numeracion &n, QString &error);
+    /// The clock orders are stamped with; the system's unless set (tests set it).
+    void setReloj(std::function<QDateTime()> reloj) { m_reloj = std::move(reloj); }
+
     /// Keeps the client's order in progress; it also ends the client's retry window.
     bool guardaProceso(const QString &cliente, const QString &detalles, QString &error);
     bool eliminaProceso(const QString &cliente, QString &error);
@@ -162,6 +186,9 @@ private:
     bool cambiaProceso(const QString &cliente, QSqlQuery &cambio, QString &error);
     bool restringePermisos(const QString &file, QString &error);
 
+    [[nodiscard]] QDateTime ahora() const;
+
     QString m_connection;
     QSqlDatabase m_db;
+    std::function<QDateTime()> m_reloj;
 };

@@ -321,7 +321,7 @@ void TestKitchen::boardStreamCarriesOnlyNumbers()
     const QJsonObject p = QJsonDocument::fromJson(e->data).object();
     QCOMPARE(p[QStringLiteral("pedido")].toInteger(), pedido);
     QCOMPARE(p.keys(), (QStringList{QStringLiteral("estado"), QStringLiteral("listo"),
-                                    QStringLiteral("pedido")}));
+                                    QStringLiteral("numero"), QStringLiteral("pedido")}));
     QVERIFY(!inicio->data.contains("Limonada"));
     QVERIFY(!inicio->data.contains("total"));
 }
@@ -347,7 +347,9 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         }
         // Back to the previous version's tables.
         for (const char *sql :
-             {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
+             {"DROP INDEX pedidos_numero", "ALTER TABLE pedidos DROP COLUMN numero",
+              "ALTER TABLE pedidos DROP COLUMN jornada", "DROP INDEX pedidos_abiertos",
+              "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
               "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "PRAGMA user_version=4"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
