@@ -93,8 +93,12 @@ const char *const kVersion2[] = {
 };
 
 /// Version 7: the number each order was given and its service day (NULL for orders stored
-/// before, whose number is their id). No number repeats within a service day.
+/// before, whose number is their id). No number repeats within a service day. Every change of
+/// an order's state in the kitchen, with its time and the screen that made it.
 const char *const kVersion7[] = {
+    "CREATE TABLE pedido_cambios (pedido INTEGER NOT NULL REFERENCES pedidos(pedido),"
+    " cuando TEXT NOT NULL, desde TEXT NOT NULL, hacia TEXT NOT NULL, pantalla TEXT NOT NULL)",
+    "CREATE INDEX pedido_cambios_pedido ON pedido_cambios (pedido)",
     "ALTER TABLE pedidos ADD COLUMN numero INTEGER",
     "ALTER TABLE pedidos ADD COLUMN jornada TEXT",
     "UPDATE pedidos SET numero = pedido",
@@ -1042,36 +1046,76 @@ std::optional<PedidoCocina> Database::pedidoCocina(qint64 pedido)
 }
 
 std::optional<bool> Database::cambiaEstado(qint64 pedido, const QString &desde,
-                                           const QString &hacia, const QDateTime &cuando)
+                                           const QString &hacia, const QDateTime &cuando,
+                                           const QString &pantalla, bool llamaDeNuevo)
 {
-    // Each step forward stamps its time; a step back (an undo) clears the time of the state it
-    // leaves. The current state is part of the condition, so two screens cannot both move it.
-    QString columna;
-    bool sella = true;
-    if (desde == QLatin1String("recibido") && hacia == QLatin1String("listo")) {
-        columna = QStringLiteral("listo");
-    } else if (desde == QLatin1String("listo") && hacia == QLatin1String("entregado")) {
-        columna = QStringLiteral("entregado");
-    } else if (desde == QLatin1String("listo") && hacia == QLatin1String("recibido")) {
-        columna = QStringLiteral("listo");
-        sella = false;
-    } else if (desde == QLatin1String("entregado") && hacia == QLatin1String("listo")) {
-        columna = QStringLiteral("entregado");
-        sella = false;
-    } else {
+    // Reaching "listo" stamps its time (or keeps it, when an order handed over comes back,
+    // unless it is called anew); reaching "entregado" stamps that; going back to "recibido"
+    // clears both. The current state is part of the condition, so two screens cannot both move
+    // it. The change is kept with its time and screen.
+    static const QStringList kEstados = {QStringLiteral("recibido"), QStringLiteral("listo"),
+                                         QStringLiteral("entregado")};
+    if (desde == hacia || !kEstados.contains(desde) || !kEstados.contains(hacia))
         return false;
+    const QString sello = cuando.toUTC().toString(Qt::ISODateWithMs);
+    QString cambios = QStringLiteral("estado = ?");
+    QVariantList valores = {hacia};
+    if (hacia == QLatin1String("recibido")) {
+        cambios += QStringLiteral(", listo = NULL, entregado = NULL");
+    } else if (hacia == QLatin1String("listo")) {
+        if (desde == QLatin1String("recibido") || llamaDeNuevo) {
+            cambios += QStringLiteral(", listo = ?");
+            valores.append(sello);
+        }
+        cambios += QStringLiteral(", entregado = NULL");
+    } else {
+        cambios += QStringLiteral(", listo = COALESCE(listo, ?), entregado = ?");
+        valores.append(sello);
+        valores.append(sello);
     }
+    valores.append(pedido);
+    valores.append(desde);
+    Transaction t(m_db);
+    if (!t.started())
+        return std::nullopt;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE pedidos SET estado = ?, %1 = ? WHERE pedido = ? AND estado = ?")
-                  .arg(columna));
-    q.addBindValue(hacia);
-    q.addBindValue(sella ? QVariant(cuando.toUTC().toString(Qt::ISODateWithMs))
-                         : QVariant(QMetaType(QMetaType::QString)));
-    q.addBindValue(pedido);
-    q.addBindValue(desde);
+    q.prepare(QStringLiteral("UPDATE pedidos SET %1 WHERE pedido = ? AND estado = ?").arg(cambios));
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
     if (!q.exec())
         return std::nullopt;
-    return q.numRowsAffected() == 1;
+    if (q.numRowsAffected() != 1)
+        return false;
+    QSqlQuery cambio(m_db);
+    cambio.prepare(QStringLiteral("INSERT INTO pedido_cambios (pedido, cuando, desde, hacia,"
+                                  " pantalla) VALUES (?, ?, ?, ?, ?)"));
+    cambio.addBindValue(pedido);
+    cambio.addBindValue(sello);
+    cambio.addBindValue(desde);
+    cambio.addBindValue(hacia);
+    cambio.addBindValue(nonNull(pantalla));
+    if (!cambio.exec() || !t.commit())
+        return std::nullopt;
+    return true;
+}
+
+std::optional<QList<PedidoCocina>> Database::pedidosDespachados(const QDateTime &desde, int limite)
+{
+    const QString inicio = desde.toUTC().toString(Qt::ISODateWithMs);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT %1 FROM pedidos WHERE (estado = 'listo' AND listo >= ?)"
+                             " OR (estado = 'entregado' AND entregado >= ?)"
+                             " ORDER BY COALESCE(entregado, listo) DESC, pedido DESC LIMIT ?")
+                  .arg(kColumnasPedido));
+    q.addBindValue(inicio);
+    q.addBindValue(inicio);
+    q.addBindValue(limite);
+    if (!q.exec())
+        return std::nullopt;
+    QList<PedidoCocina> out;
+    while (q.next())
+        out.append(cabecera(q));
+    return out;
 }
 
 QHash<QString, QString> Database::nombresTerminales()

@@ -155,11 +155,17 @@ public:
                                                                      int limite, qint64 &mas);
     /// One stored order with its lines; nothing when there is no such order.
     [[nodiscard]] std::optional<PedidoCocina> pedidoCocina(qint64 pedido);
-    /// Moves an order from the state `desde` to `hacia` (one step forward, stamped `cuando`, or
-    /// one step back, which clears the stamp). False when the order is not in `desde` (or the
-    /// step is not one of those); nothing when the database fails.
+    /// Moves an order from the state `desde` to `hacia`, stamped `cuando` and kept with the
+    /// screen that did it: forward stamps the state's time, back to "recibido" clears them,
+    /// back to "listo" keeps the time it was ready unless `llamaDeNuevo`. False when the order
+    /// is not in `desde` (or a state is unknown); nothing when the database fails.
     [[nodiscard]] std::optional<bool> cambiaEstado(qint64 pedido, const QString &desde,
-                                                   const QString &hacia, const QDateTime &cuando);
+                                                   const QString &hacia, const QDateTime &cuando,
+                                                   const QString &pantalla = {},
+                                                   bool llamaDeNuevo = false);
+    /// The orders ready or handed over since `desde`, the last changed first, without lines.
+    [[nodiscard]] std::optional<QList<PedidoCocina>> pedidosDespachados(const QDateTime &desde,
+                                                                        int limite);
     [[nodiscard]] qint64 cuentaPedidos();
 
     /// The names the back office gave the terminals, by address.

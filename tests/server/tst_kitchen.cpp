@@ -107,6 +107,7 @@ private slots:
     void eventsReachEveryScreenAndCatchUp();
     void boardStreamCarriesOnlyNumbers();
     void upgradeCountsOldOrdersHandedOver();
+    void soldOutFromTheKitchen();
 
 private:
     Answer send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
@@ -195,6 +196,28 @@ void TestKitchen::stateChanges_data()
         << QByteArray("listo:200:listo deshacer:200:recibido deshacer:409:recibido");
     QTest::newRow("undo after 30 s")
         << QByteArray("pin") << QByteArray("listo:200:listo +31 deshacer:409:listo");
+    QTest::newRow("undo of more than the last change")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado deshacer:200:listo "
+                      "deshacer:200:recibido deshacer:409:recibido");
+    QTest::newRow("undo of the changes still within 30 s")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo +20 entregado:200:entregado +20 deshacer:200:listo "
+                      "deshacer:409:listo");
+    QTest::newRow("recall of a handed over order to preparation")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado recupera-recibido:200:recibido "
+                      "deshacer:200:entregado");
+    QTest::newRow("recall of a handed over order to ready")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado +600 recupera-listo:200:listo "
+                      "entregado:200:entregado");
+    QTest::newRow("recall of a ready order")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo recupera-listo:409:listo recupera-recibido:200:recibido "
+                      "recupera-listo:409:recibido");
+    QTest::newRow("recall without a session")
+        << QByteArray("ninguno") << QByteArray("recupera-recibido:401:recibido");
     QTest::newRow("without a session") << QByteArray("ninguno") << QByteArray("listo:401:recibido");
     QTest::newRow("wrong PIN") << QByteArray("pin-malo") << QByteArray("listo:401:recibido");
     QTest::newRow("wrong CSRF token")
@@ -231,16 +254,19 @@ void TestKitchen::stateChanges()
     if (acceso == "otro-sitio")
         headers.append(qMakePair(QByteArray("Origin"), QByteArray("http://elsewhere.example")));
 
+    qint64 cambios = 0;
     for (const QByteArray &paso : pasos.split(' ')) {
         if (paso.startsWith('+')) {
             m_reloj += paso.mid(1).toLongLong() * 1000;
             continue;
         }
         const QList<QByteArray> partes = paso.split(':');
-        const Answer a = send("POST", "/cocina/" + partes[0],
-                              partes[0] == "deshacer" ? QByteArray()
-                                                      : "pedido=" + QByteArray::number(pedido),
-                              headers);
+        const QList<QByteArray> accion = partes[0].split('-');
+        QByteArray cuerpo = "pedido=" + QByteArray::number(pedido);
+        if (accion.size() > 1)
+            cuerpo += "&hacia=" + accion[1];
+        const Answer a = send("POST", "/cocina/" + accion[0],
+                              accion[0] == "deshacer" ? QByteArray() : cuerpo, headers);
         QVERIFY2(a.status == partes[1].toInt(), (paso + " -> " + a.head.left(12) + a.body).constData());
         const auto p = m_server.database().pedidoCocina(pedido);
         QVERIFY(p);
@@ -248,6 +274,15 @@ void TestKitchen::stateChanges()
         // Each state's time is stored with the order, and an undo clears it.
         QCOMPARE(p->listo.isValid(), p->estado != QLatin1String("recibido"));
         QCOMPARE(p->entregado.isValid(), p->estado == QLatin1String("entregado"));
+        // Every change is kept with its time.
+        if (a.status == 200)
+            ++cambios;
+        QSqlQuery q(QSqlDatabase::database(m_server.database().connectionName()));
+        q.prepare(QStringLiteral("SELECT COUNT(*), MIN(cuando) FROM pedido_cambios WHERE pedido = ?"));
+        q.addBindValue(pedido);
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toLongLong(), cambios);
+        QCOMPARE(q.value(1).isNull(), cambios == 0);
     }
 }
 
@@ -347,7 +382,8 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         }
         // Back to the previous version's tables.
         for (const char *sql :
-             {"DROP INDEX pedidos_numero", "ALTER TABLE pedidos DROP COLUMN numero",
+             {"DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
+              "ALTER TABLE pedidos DROP COLUMN numero",
               "ALTER TABLE pedidos DROP COLUMN jornada", "DROP INDEX pedidos_abiertos",
               "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
@@ -366,6 +402,43 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
     QCOMPARE(abiertos->size(), 1);
     QCOMPARE(abiertos->first().pedido, 3);
     QCOMPARE(mas, 0);
+}
+
+void TestKitchen::soldOutFromTheKitchen()
+{
+    // Only a kitchen session with its token marks a dish sold out; the kiosks are no longer
+    // offered it, and then offered it again.
+    const auto ofrecido = [this] {
+        const auto articulos = m_server.database().articulos();
+        return std::any_of(articulos.begin(), articulos.end(), [](const auto &a) {
+            return a.value("articulo", "") == "TACOS_PASTOR";
+        });
+    };
+    QVERIFY(ofrecido());
+    const QByteArray cuerpo = "articulo=TACOS_PASTOR&disponible=0";
+    QCOMPARE(send("POST", "/cocina/agotado", cuerpo).status, 401);
+    const auto sesion = entra(kPin);
+    QVERIFY(!sesion.first.isEmpty());
+    QCOMPARE(send("POST", "/cocina/agotado", cuerpo, {{"Cookie", sesion.first}}).status, 403);
+    QVERIFY(ofrecido());
+    const QList<QPair<QByteArray, QByteArray>> conSesion = {{"Cookie", sesion.first},
+                                                            {"X-CSRF-Token", sesion.second}};
+    const Answer a = send("POST", "/cocina/agotado", cuerpo, conSesion);
+    QCOMPARE(a.status, 200);
+    QVERIFY(!ofrecido());
+    const QJsonArray platillos =
+        QJsonDocument::fromJson(send("GET", "/cocina/platillos").body)[QStringLiteral("platillos")]
+            .toArray();
+    QVERIFY(std::any_of(platillos.begin(), platillos.end(), [](const QJsonValue &v) {
+        return v[QStringLiteral("articulo")] == QStringLiteral("TACOS_PASTOR") &&
+               v[QStringLiteral("disponible")] == false;
+    }));
+    QCOMPARE(send("POST", "/cocina/agotado", "articulo=NO_EXISTE&disponible=0", conSesion).status,
+             409);
+    QCOMPARE(send("POST", "/cocina/agotado", "articulo=TACOS_PASTOR&disponible=1", conSesion)
+                 .status,
+             200);
+    QVERIFY(ofrecido());
 }
 
 QTEST_GUILESS_MAIN(TestKitchen)

@@ -201,7 +201,8 @@ void TestOrderNumbers::upgradedFolderKeepsContinuous()
     {
         QSqlQuery q(QSqlDatabase::database(m_db->connectionName()));
         for (const char *sql :
-             {"DROP INDEX pedidos_numero", "ALTER TABLE pedidos DROP COLUMN numero",
+             {"DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
+              "ALTER TABLE pedidos DROP COLUMN numero",
               "ALTER TABLE pedidos DROP COLUMN jornada",
               "PRAGMA user_version=5"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
