@@ -183,12 +183,18 @@ def display(driver):
     return script(driver, DISPLAY)
 
 
-def boxes_within(driver, selector, width):
+def pad_outside(driver):
+    """The PIN pad's keys (and Cancelar) that are not wholly on the screen and in the pad, or
+    whose label is cut."""
     return script(driver, """
-        return [...document.querySelectorAll(arguments[0])].every((e) => {
+        const pad = document.getElementById('pin').getBoundingClientRect();
+        const inside = (r, o) => r.left >= o.left && r.right <= o.right && r.top >= o.top &&
+                                 r.bottom <= o.bottom && r.width > 0;
+        const screen = {left: 0, top: 0, right: innerWidth, bottom: innerHeight};
+        return [...document.querySelectorAll('#pin .tecla, #pin-cancelar')].filter((e) => {
             const r = e.getBoundingClientRect();
-            return r.left >= 0 && r.right <= arguments[1] && r.width > 0; });""",
-                  selector, width)
+            return !inside(r, screen) || !inside(r, pad) || e.scrollWidth > e.clientWidth + 1;
+        }).map((e) => e.textContent);""")
 
 
 def kiosk_order(base, detalles):
@@ -291,10 +297,11 @@ def main():
         check(shown["columnas"] == 1 and shown["listos"]["b"] <= shown["abiertos"]["y"] + 1,
               "a phone: one column of tickets, the ready chips above")
         shot(cocina, "cocina-390x844")
-        viewport(cocina, 360, 740)
+        # A 360x640 phone, less its browser's bars.
+        viewport(cocina, 360, 560)
         cocina.find_element(By.ID, "entrar").click()
-        check(boxes_within(cocina, "#pin, #pin .tecla, #pin-cancelar", 360),
-              "the PIN pad fits a 360px screen")
+        outside = pad_outside(cocina)
+        check(not outside, "the PIN pad fits a 360x560 screen (%s)" % outside)
         shot(cocina, "cocina-pin-360")
         cocina.find_element(By.ID, "pin-cancelar").click()
 
