@@ -108,6 +108,7 @@ private slots:
     void boardStreamCarriesOnlyNumbers();
     void upgradeCountsOldOrdersHandedOver();
     void soldOutFromTheKitchen();
+    void recallListsTheLastTwoHours();
 
 private:
     Answer send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
@@ -439,6 +440,53 @@ void TestKitchen::soldOutFromTheKitchen()
                  .status,
              200);
     QVERIFY(ofrecido());
+}
+
+void TestKitchen::recallListsTheLastTwoHours()
+{
+    // Orders ready or handed over within 2 hours, the last changed first; one called again is
+    // stamped ready anew, so that the board (which drops a number 15 minutes after it was
+    // ready) shows it.
+    Database &db = m_server.database();
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const qint64 viejo = pedidoNuevo();     // handed over 3 hours ago
+    const qint64 entregado = pedidoNuevo(); // handed over 1 hour ago
+    const qint64 listo = pedidoNuevo();     // ready 10 minutes ago
+    const qint64 abierto = pedidoNuevo();   // still in preparation
+    QVERIFY(abierto > 0);
+    const QString r = QStringLiteral("recibido");
+    const QString l = QStringLiteral("listo");
+    const QString e = QStringLiteral("entregado");
+    QVERIFY(*db.cambiaEstado(viejo, r, l, ahora.addSecs(-3 * 3600 - 60)));
+    QVERIFY(*db.cambiaEstado(viejo, l, e, ahora.addSecs(-3 * 3600)));
+    QVERIFY(*db.cambiaEstado(entregado, r, l, ahora.addSecs(-3 * 3600)));
+    QVERIFY(*db.cambiaEstado(entregado, l, e, ahora.addSecs(-3600)));
+    QVERIFY(*db.cambiaEstado(listo, r, l, ahora.addSecs(-600)));
+    // The earlier tests' orders are on the same server: only these four are looked at.
+    const QList<qint64> estos = {viejo, entregado, listo, abierto};
+    const auto lista = [this, estos] {
+        QList<qint64> out;
+        const QJsonArray pedidos =
+            QJsonDocument::fromJson(send("GET", "/cocina/recientes").body)[QStringLiteral("pedidos")]
+                .toArray();
+        for (const QJsonValue &p : pedidos)
+            if (estos.contains(p[QStringLiteral("pedido")].toInteger()))
+                out.append(p[QStringLiteral("pedido")].toInteger());
+        return out;
+    };
+    QCOMPARE(lista(), (QList<qint64>{listo, entregado}));
+
+    const auto sesion = entra(kPin);
+    QVERIFY(!sesion.first.isEmpty());
+    const Answer a = send("POST", "/cocina/recupera",
+                          "pedido=" + QByteArray::number(entregado) + "&hacia=listo",
+                          {{"Cookie", sesion.first}, {"X-CSRF-Token", sesion.second}});
+    QCOMPARE(a.status, 200);
+    const auto p = db.pedidoCocina(entregado);
+    QCOMPARE(p->estado, l);
+    QVERIFY(!p->entregado.isValid());
+    QVERIFY(p->listo.secsTo(QDateTime::currentDateTime()) < 60);
+    QCOMPARE(lista(), (QList<qint64>{entregado, listo}));
 }
 
 QTEST_GUILESS_MAIN(TestKitchen)
