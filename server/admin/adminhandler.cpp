@@ -398,6 +398,8 @@ HttpResponse AdminHandler::cocinaPost(const HttpRequest &request, const Formular
     MenuAdmin::Resultado r;
     if (path == "/admin/cocina/limites")
         r = m_cocina.limites(form);
+    else if (path == "/admin/cocina/numeracion")
+        r = m_cocina.numeracion(form);
     else if (path == "/admin/cocina/terminal")
         r = m_cocina.terminal(form);
     else

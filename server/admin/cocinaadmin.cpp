@@ -50,6 +50,31 @@ QByteArray CocinaAdmin::pagina(const AdminPages::Marco &marco, const Resultado &
         "<a href=\"/tablero\">/tablero</a>. Ábralas en el navegador de cada pantalla, con la "
         "dirección de este servidor.</p></section>\n");
 
+    const Numeracion numeracion = m_db.numeracion();
+    const auto marcado = [](bool si) { return si ? QStringLiteral(" checked") : QString(); };
+    html += QStringLiteral(
+                "<section class=\"tarjeta\"><h3>Números de pedido</h3>"
+                "<form method=\"post\" action=\"/admin/cocina/numeracion\">%1"
+                "<fieldset><legend>Numeración</legend>"
+                "<label class=\"marca\"><input type=\"radio\" name=\"modo\" value=\"diaria\"%2> Diaria: "
+                "vuelve a empezar cada día, con números cortos que el cliente oye bien</label>"
+                "<label class=\"marca\"><input type=\"radio\" name=\"modo\" value=\"continua\"%3> Continua: "
+                "cada pedido sigue al anterior, sin volver a empezar</label></fieldset>"
+                "<div class=\"fila\"><div><label for=\"inicio\">Cada día empieza en</label>"
+                "<input id=\"inicio\" name=\"inicio\" type=\"number\" min=\"1\" max=\"%4\" "
+                "value=\"%5\" class=\"corto\" required></div>"
+                "<div><label for=\"hora\">El día empieza a las</label><input id=\"hora\" "
+                "name=\"hora\" type=\"time\" value=\"%6\" class=\"corto\" required></div>"
+                "<div><button type=\"submit\">Guardar</button></div></div></form>"
+                "<p class=\"ayuda\">Un número nunca se repite en el mismo día: un cambio del "
+                "inicio o de la hora vale desde el día siguiente, y los pedidos de hoy siguen "
+                "contando desde el último.</p></section>\n")
+                .arg(AdminPages::campoCsrf(marco.csrf), marcado(numeracion.diaria),
+                     marcado(!numeracion.diaria))
+                .arg(Numeracion::kMaxInicio)
+                .arg(numeracion.inicio)
+                .arg(numeracion.hora.toString(QStringLiteral("HH:mm")));
+
     const bool conPin = !AdminStore(m_db).hashPinCocina().isEmpty();
     // Wrong PINs since this one was set: many of them mean someone is guessing.
     const qint64 fallos = m_db.ajuste(QStringLiteral("pin_fallos")).toLongLong();
@@ -161,6 +186,34 @@ CocinaAdmin::Resultado CocinaAdmin::limites(const Formulario &form)
     return {true, QStringLiteral("Tiempos guardados: ámbar a los %1 min, rojo a los %2 min.")
                       .arg(ambar)
                       .arg(rojo),
+            {}};
+}
+
+CocinaAdmin::Resultado CocinaAdmin::numeracion(const Formulario &form)
+{
+    Numeracion n;
+    const QString modo = form.valor(QStringLiteral("modo"));
+    if (modo != QLatin1String("diaria") && modo != QLatin1String("continua"))
+        return fallaCocina(QStringLiteral("Elija la numeración: diaria o continua."));
+    n.diaria = modo == QLatin1String("diaria");
+    bool ok = false;
+    n.inicio = form.valor(QStringLiteral("inicio")).trimmed().toLongLong(&ok);
+    if (!ok || n.inicio < 1 || n.inicio > Numeracion::kMaxInicio)
+        return fallaCocina(QStringLiteral("El primer número del día va de 1 a %1.")
+                               .arg(Numeracion::kMaxInicio));
+    // A browser sends HH:MM, some with seconds.
+    const QString hora = form.valor(QStringLiteral("hora")).trimmed();
+    n.hora = QTime::fromString(hora.left(5), QStringLiteral("HH:mm"));
+    if (!n.hora.isValid() || (hora.size() != 5 && hora.size() != 8))
+        return fallaCocina(QStringLiteral("La hora va como 04:00."));
+    QString error;
+    if (!m_db.guardaNumeracion(n, error))
+        return fallaCocina(QStringLiteral("No se pudo guardar la numeración."));
+    return {true,
+            n.diaria ? QStringLiteral("Numeración diaria: cada día desde el %1, a partir de las %2.")
+                           .arg(n.inicio)
+                           .arg(n.hora.toString(QStringLiteral("HH:mm")))
+                     : QStringLiteral("Numeración continua."),
             {}};
 }
 

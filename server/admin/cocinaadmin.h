@@ -9,7 +9,7 @@
 
 class Database;
 
-/// The back office's kitchen page: the kitchen PIN, the minutes after which a ticket turns amber
+/// The back office's kitchen page: how order numbers are given, the kitchen PIN, the minutes after which a ticket turns amber
 /// and red, and the names of the terminals. Every change of the limits or the names leaves a new
 /// version of the kitchen's settings, which the open screens pick up within a second.
 class CocinaAdmin {
@@ -26,6 +26,9 @@ public:
     Resultado guardaPin(const QByteArray &hash);
     /// POST /admin/cocina/limites: `ambar` and `rojo`, whole minutes, amber before red.
     Resultado limites(const Formulario &form);
+    /// POST /admin/cocina/numeracion: `modo` ("diaria" or "continua"), `inicio` (the first
+    /// number of each day) and `hora` (HH:MM, when the day starts).
+    Resultado numeracion(const Formulario &form);
     /// POST /admin/cocina/terminal: `direccion` and `nombre` (empty: the address is shown).
     Resultado terminal(const Formulario &form);
 

@@ -121,7 +121,7 @@ QString ticket(const PedidoCocina &p, const QDateTime &now, const QHash<QString,
                                   "</span></div><div class=\"terminal\">Terminal %5 &middot; %6</div>\n")
                        .arg(nuevo ? QStringLiteral(" nuevo") : QString(),
                             diferencia ? QStringLiteral(" diferencia") : QString())
-                       .arg(p.pedido)
+                       .arg(p.numero)
                        .arg(hora, escape(nombres.value(p.cliente, p.cliente)), estado(p, now))
                        .arg(anulado ? QStringLiteral(" anulado") : QString());
     if (anulado)

@@ -2,6 +2,7 @@
 
 #include "admin/formulario.h"
 #include "admin/secreto.h"
+#include "menu/menufile.h"
 #include "http/httpserver.h"
 #include "serverlog.h"
 #include "store/database.h"
@@ -109,6 +110,10 @@ HttpResponse KitchenHandler::handle(const HttpRequest &request, const Aplaza &ap
                 return error(500, QStringLiteral("No se pudieron leer los pedidos."));
             return respuestaCocina(200, kJson, *vista);
         }
+        if (path == "/cocina/recientes")
+            return despachados();
+        if (path == "/cocina/platillos")
+            return platillos();
         if (path == "/cocina/sesion") {
             const auto sesion = m_sesiones.busca(request.header("cookie"),
                                                  QDateTime::currentSecsSinceEpoch());
@@ -148,6 +153,10 @@ HttpResponse KitchenHandler::handle(const HttpRequest &request, const Aplaza &ap
         return mueve(request, *sesion, KitchenJson::kListo, KitchenJson::kEntregado);
     if (path == "/cocina/deshacer")
         return deshace(request, *sesion);
+    if (path == "/cocina/recupera")
+        return recupera(request, *sesion);
+    if (path == "/cocina/agotado")
+        return agota(request);
     return error(404, QStringLiteral("No existe esa acción."));
 }
 
@@ -225,7 +234,8 @@ HttpResponse KitchenHandler::mueve(const HttpRequest &request, const Sesiones::S
     const qint64 pedido = form.valido() ? numeroPedido(form) : 0;
     if (pedido == 0)
         return error(400, QStringLiteral("Falta el número del pedido."));
-    const auto hecho = m_db.cambiaEstado(pedido, desde, hacia, QDateTime::currentDateTime());
+    const auto hecho = m_db.cambiaEstado(pedido, desde, hacia, QDateTime::currentDateTime(),
+                                         clientAddress(request.peer));
     if (!hecho)
         return error(500, QStringLiteral("No se pudo guardar el cambio."));
     if (!*hecho) {
@@ -233,37 +243,134 @@ HttpResponse KitchenHandler::mueve(const HttpRequest &request, const Sesiones::S
         if (!p)
             return error(409, QStringLiteral("No existe el pedido %1.").arg(pedido));
         return error(409, p->estado == KitchenJson::kEntregado
-                              ? QStringLiteral("El pedido %1 ya se entregó.").arg(pedido)
+                              ? QStringLiteral("El pedido %1 ya se entregó.").arg(p->numero)
                           : p->estado == KitchenJson::kListo
-                              ? QStringLiteral("El pedido %1 ya está listo.").arg(pedido)
-                              : QStringLiteral("El pedido %1 aún no está listo.").arg(pedido));
+                              ? QStringLiteral("El pedido %1 ya está listo.").arg(p->numero)
+                              : QStringLiteral("El pedido %1 aún no está listo.").arg(p->numero));
     }
-    m_ultimos.insert(Secreto::huella(sesion.token), {pedido, desde, hacia, ahoraMs()});
+    recuerda(sesion, {pedido, desde, hacia, ahoraMs()});
     qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen: order" << pedido
                                << desde << "->" << hacia;
     m_eventos.pedidoCambiado(pedido);
     return pedidoJson(pedido);
 }
 
+void KitchenHandler::recuerda(const Sesiones::Sesion &sesion, const Cambio &cambio)
+{
+    QList<Cambio> &cambios = m_ultimos[Secreto::huella(sesion.token)];
+    cambios.append(cambio);
+    if (cambios.size() > kMaxDeshacer)
+        cambios.removeFirst();
+}
+
 HttpResponse KitchenHandler::deshace(const HttpRequest &request, const Sesiones::Sesion &sesion)
 {
+    // The session's changes are undone newest first, each within its time.
     const QByteArray huella = Secreto::huella(sesion.token);
-    const auto it = m_ultimos.constFind(huella);
-    if (it == m_ultimos.cend() || ahoraMs() - it->cuandoMs > m_opciones.deshacerMs) {
-        m_ultimos.remove(huella);
+    QList<Cambio> cambios = m_ultimos.take(huella);
+    if (cambios.isEmpty() || ahoraMs() - cambios.last().cuandoMs > m_opciones.deshacerMs)
         return error(409, QStringLiteral("No hay nada que deshacer."));
-    }
-    const Cambio cambio = *it;
-    m_ultimos.remove(huella);
-    const auto hecho =
-        m_db.cambiaEstado(cambio.pedido, cambio.hacia, cambio.desde, QDateTime::currentDateTime());
+    const Cambio cambio = cambios.takeLast();
+    if (!cambios.isEmpty())
+        m_ultimos.insert(huella, cambios);
+    const auto hecho = m_db.cambiaEstado(cambio.pedido, cambio.hacia, cambio.desde,
+                                         QDateTime::currentDateTime(), clientAddress(request.peer));
     if (!hecho)
         return error(500, QStringLiteral("No se pudo guardar el cambio."));
-    if (!*hecho)
+    if (!*hecho) {
+        const auto p = m_db.pedidoCocina(cambio.pedido);
         return error(409, QStringLiteral("El pedido %1 cambió desde entonces: no se deshizo.")
-                              .arg(cambio.pedido));
+                              .arg(p ? p->numero : cambio.pedido));
+    }
     qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen: order" << cambio.pedido
                                << "back to" << cambio.desde;
     m_eventos.pedidoCambiado(cambio.pedido);
     return pedidoJson(cambio.pedido);
+}
+
+HttpResponse KitchenHandler::despachados()
+{
+    const auto pedidos = m_db.pedidosDespachados(
+        QDateTime::currentDateTime().addSecs(-3600 * kRecuperarHoras), KitchenJson::kMaxPedidos);
+    if (!pedidos)
+        return error(500, QStringLiteral("No se pudieron leer los pedidos."));
+    const auto nombres = m_db.nombresTerminales();
+    Database::Json lista = Database::Json::array();
+    for (const PedidoCocina &p : *pedidos)
+        lista.push_back(KitchenJson::pedido(p, nombres, Vista::Cocina));
+    return json(200, {{"pedidos", std::move(lista)}});
+}
+
+HttpResponse KitchenHandler::recupera(const HttpRequest &request, const Sesiones::Sesion &sesion)
+{
+    // An order ready or handed over goes back to preparation, or to ready again: called anew,
+    // so that the board shows it whatever its first call.
+    const Formulario form = Formulario::deCuerpo(request.header("content-type"), request.body);
+    const qint64 pedido = form.valido() ? numeroPedido(form) : 0;
+    const QString hacia = form.valor(QStringLiteral("hacia"));
+    if (pedido == 0 || (hacia != KitchenJson::kRecibido && hacia != KitchenJson::kListo))
+        return error(400, QStringLiteral("Falta el pedido o su nuevo estado."));
+    const auto p = m_db.pedidoCocina(pedido);
+    if (!p)
+        return error(409, QStringLiteral("No existe ese pedido."));
+    if (p->estado == hacia || p->estado == KitchenJson::kRecibido)
+        return error(409, QStringLiteral("El pedido %1 ya está %2.")
+                              .arg(p->numero)
+                              .arg(p->estado == KitchenJson::kRecibido
+                                       ? QStringLiteral("en preparación")
+                                       : QStringLiteral("listo")));
+    const auto hecho = m_db.cambiaEstado(pedido, p->estado, hacia, QDateTime::currentDateTime(),
+                                         clientAddress(request.peer), true);
+    if (!hecho)
+        return error(500, QStringLiteral("No se pudo guardar el cambio."));
+    if (!*hecho)
+        return error(409, QStringLiteral("El pedido %1 cambió mientras tanto.").arg(p->numero));
+    recuerda(sesion, {pedido, p->estado, hacia, ahoraMs()});
+    qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen: order" << pedido
+                               << "brought back from" << p->estado << "to" << hacia;
+    m_eventos.pedidoCambiado(pedido);
+    return pedidoJson(pedido);
+}
+
+HttpResponse KitchenHandler::platillos()
+{
+    Database::Json lista = Database::Json::array();
+    for (const Database::Json &a : m_db.carta().value("platillos", Database::Json::array()))
+        lista.push_back({{"articulo", a.value("articulo", "")},
+                         {"nombre", a.value("nombre_articulo", "")},
+                         {"disponible", a.value("disponible", true)}});
+    return json(200, {{"platillos", std::move(lista)}});
+}
+
+HttpResponse KitchenHandler::agota(const HttpRequest &request)
+{
+    // The same change as the back office's: the catalogue replaced with the dish marked, which
+    // the kiosks and the open screens pick up as a new menu.
+    const Formulario form = Formulario::deCuerpo(request.header("content-type"), request.body);
+    const std::string articulo = form.valor(QStringLiteral("articulo")).toStdString();
+    const QString disponible = form.valor(QStringLiteral("disponible"));
+    if (!form.valido() || articulo.empty() ||
+        (disponible != QLatin1String("0") && disponible != QLatin1String("1")))
+        return error(400, QStringLiteral("Falta el platillo o si está disponible."));
+    Database::Json carta = m_db.carta();
+    Database::Json *platillo = nullptr;
+    for (Database::Json &a : carta["platillos"])
+        if (a.value("articulo", "") == articulo)
+            platillo = &a;
+    if (!platillo)
+        return error(409, QStringLiteral("Ese platillo ya no está en el menú."));
+    (*platillo)["disponible"] = disponible == QLatin1String("1");
+    const QString nombre = QString::fromStdString(platillo->value("nombre_articulo", articulo));
+    QString problema;
+    if (!MenuFile::revisa(carta).isEmpty() || !m_db.reemplazaCatalogo(carta, problema)) {
+        qCCritical(lcServer).noquote() << "kitchen: cannot replace the catalogue:" << problema;
+        return error(500, QStringLiteral("No se pudo guardar el cambio."));
+    }
+    qCInfo(lcServer).noquote() << clientAddress(request.peer) << "kitchen:"
+                               << logText(QString::fromStdString(articulo), 40)
+                               << (disponible == QLatin1String("1") ? "available again"
+                                                                     : "marked sold out");
+    return json(200, {{"articulo", articulo},
+                      {"nombre", nombre.toStdString()},
+                      {"disponible", disponible == QLatin1String("1")}});
 }

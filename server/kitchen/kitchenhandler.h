@@ -16,8 +16,9 @@ class HttpServer;
 
 /// The kitchen display at /, the pickup board at /tablero, their files and live events, and the
 /// kitchen's state changes under /cocina. Anyone on the network may look; only a kitchen session
-/// (opened with the kitchen PIN) may mark orders ready or handed over, with the session's CSRF
-/// token in a header and from a page of this server.
+/// (opened with the kitchen PIN) may mark orders ready or handed over, undo its changes, bring
+/// back orders of the last hours and mark dishes sold out, with the session's CSRF token in a
+/// header and from a page of this server.
 class KitchenHandler : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
     struct Opciones {
         qint64 inactividadSegundos = 8 * 3600; ///< as the back office's: ends after this long unused
         Freno::Opciones freno;
-        int deshacerMs = 30000; ///< how long a screen's last change can be undone
+        int deshacerMs = 30000; ///< how long a screen's change can be undone
         /// Any monotonic clock in milliseconds; the undo's time and the PIN's slow-down are
         /// measured on it.
         std::function<qint64()> relojMs;
@@ -45,6 +46,11 @@ public:
     [[nodiscard]] KitchenEvents &eventos() { return m_eventos; }
 
 private:
+    /// How many changes of a session are kept for "Deshacer".
+    static constexpr int kMaxDeshacer = 20;
+    /// How far back "Recuperar" reaches.
+    static constexpr int kRecuperarHoras = 2;
+
     struct Cambio {
         qint64 pedido = 0;
         QString desde;
@@ -56,6 +62,11 @@ private:
     HttpResponse mueve(const HttpRequest &request, const Sesiones::Sesion &sesion,
                        const QString &desde, const QString &hacia);
     HttpResponse deshace(const HttpRequest &request, const Sesiones::Sesion &sesion);
+    HttpResponse recupera(const HttpRequest &request, const Sesiones::Sesion &sesion);
+    HttpResponse agota(const HttpRequest &request);
+    [[nodiscard]] HttpResponse despachados();
+    [[nodiscard]] HttpResponse platillos();
+    void recuerda(const Sesiones::Sesion &sesion, const Cambio &cambio);
     [[nodiscard]] HttpResponse pedidoJson(qint64 pedido);
     [[nodiscard]] qint64 ahoraMs() const;
 
@@ -66,6 +77,6 @@ private:
     KitchenEvents m_eventos;
     Opciones m_opciones;
     QElapsedTimer m_reloj;
-    /// The last change of each session (by the hash of its token), for "Deshacer".
-    QHash<QByteArray, Cambio> m_ultimos;
+    /// The last changes of each session (by the hash of its token), newest last, for "Deshacer".
+    QHash<QByteArray, QList<Cambio>> m_ultimos;
 };

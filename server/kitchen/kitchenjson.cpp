@@ -21,7 +21,8 @@ Database::Json hora(const QDateTime &t)
 Database::Json pedido(const PedidoCocina &p, const QHash<QString, QString> &nombres, Vista vista)
 {
     Database::Json j;
-    j["pedido"] = p.pedido;
+    j["pedido"] = p.pedido; // the pages' key and what their changes name
+    j["numero"] = p.numero; // what the customer was told
     j["estado"] = p.estado.toStdString();
     if (vista == Vista::Tablero) {
         j["listo"] = hora(p.listo);

@@ -307,8 +307,9 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente, cons
             }
             if (previa) {
                 qCInfo(lcServer).noquote() << cliente << "sent order" << previa->pedido
-                                           << "again: answered with its number, nothing stored";
-                return ok(Json{{"pedido", std::to_string(previa->pedido)}});
+                                           << "again: answered with its number" << previa->numero
+                                           << "and nothing stored";
+                return ok(Json{{"pedido", std::to_string(previa->numero)}});
             }
         }
         if (detalles->size() > kMaxTexto)
@@ -330,8 +331,8 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente, cons
         if (!guardada)
             return serverError(error);
         qCInfo(lcServer).noquote()
-            << cliente << "order" << guardada->pedido << "stored:" << comanda->lineas.size()
-            << "lines, total" << OrderCheck::dinero(comanda->total);
+            << cliente << "order" << guardada->pedido << "stored as number" << guardada->numero
+            << "with" << comanda->lineas.size() << "lines, total" << OrderCheck::dinero(comanda->total);
         if (comanda->diferencias() > 0)
             qCWarning(lcServer).noquote()
                 << cliente << "order" << guardada->pedido << "was priced"
@@ -340,7 +341,8 @@ ApiReply ApiHandler::handle(const QByteArray &body, const QString &cliente, cons
                 << "prices differ)";
         if (m_alGuardar)
             m_alGuardar(guardada->pedido);
-        return ok(Json{{"pedido", std::to_string(guardada->pedido)}});
+        // The kiosk shows the customer's number; the id stays the server's own.
+        return ok(Json{{"pedido", std::to_string(guardada->numero)}});
     }
 
     return refuse(QStringLiteral("unknown action \"%1\"").arg(logText(*action, 40)));

@@ -122,6 +122,25 @@ const char *const kVersion6[] = {
     // Photos an import wrote beside their places, switched in with the catalogue that names them.
     "CREATE TABLE fotos_pendientes (nueva TEXT PRIMARY KEY, destino TEXT NOT NULL)",
 };
+/// Version 7: the number each order was given and its service day (NULL for orders stored
+/// before, whose number is their id). No number repeats within a service day. Every change of
+/// an order's state in the kitchen, with its time and the screen that made it.
+const char *const kVersion7[] = {
+    "CREATE TABLE pedido_cambios (pedido INTEGER NOT NULL REFERENCES pedidos(pedido),"
+    " cuando TEXT NOT NULL, desde TEXT NOT NULL, hacia TEXT NOT NULL, pantalla TEXT NOT NULL)",
+    "CREATE INDEX pedido_cambios_pedido ON pedido_cambios (pedido)",
+    "ALTER TABLE pedidos ADD COLUMN numero INTEGER",
+    "ALTER TABLE pedidos ADD COLUMN jornada TEXT",
+    "UPDATE pedidos SET numero = pedido",
+    "CREATE UNIQUE INDEX pedidos_numero ON pedidos (jornada, numero)",
+};
+constexpr int kVersionNumeracion = 7;
+
+const QString kNumeracion = QStringLiteral("numeracion");
+const QString kNumeracionInicio = QStringLiteral("numeracion_inicio");
+const QString kNumeracionHora = QStringLiteral("numeracion_hora");
+const QString kContinua = QStringLiteral("continua");
+const QString kDiaria = QStringLiteral("diaria");
 
 QString nextConnectionName()
 {
@@ -323,6 +342,13 @@ bool Database::creaEsquema(QString &error)
     if (version == 0 && !exec(QStringLiteral("DELETE FROM ajustes WHERE clave = 'fotos_por_tratar'"),
                               error))
         return false;
+    // A folder from before the daily numbers goes on numbering as its customers know.
+    if (version > 0 && version < kVersionNumeracion &&
+        !exec(QStringLiteral("INSERT INTO ajustes (clave, valor) VALUES ('%1', '%2')"
+                             " ON CONFLICT (clave) DO NOTHING")
+                  .arg(kNumeracion, kContinua),
+              error))
+        return false;
     if (!t.commit()) {
         error = m_db.lastError().text();
         return false;
@@ -337,7 +363,7 @@ bool Database::migra(int desde, QString &error)
         int version;
         std::span<const char *const> pasos;
     } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5},
-                      {6, kVersion6}, {8, kVersion8}};
+                      {6, kVersion6}, {7, kVersion7}, {8, kVersion8}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
@@ -871,7 +897,7 @@ bool Database::comandaPrevia(const QString &cliente, const QString &clave,
 {
     previa.reset();
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT c.pedido, p.detalles FROM claves_comanda c JOIN pedidos p"
+    q.prepare(QStringLiteral("SELECT c.pedido, p.detalles, p.numero FROM claves_comanda c JOIN pedidos p"
                              " USING (pedido) WHERE c.cliente = ? AND c.clave = ? AND c.fecha >= ?"));
     q.addBindValue(nonNull(cliente));
     q.addBindValue(nonNull(clave));
@@ -879,7 +905,8 @@ bool Database::comandaPrevia(const QString &cliente, const QString &clave,
     if (!run(q, error))
         return false;
     if (q.next())
-        previa = ComandaPrevia{q.value(0).toLongLong(), q.value(1).toString()};
+        previa = ComandaPrevia{q.value(0).toLongLong(), q.value(1).toString(),
+                               q.value(2).isNull() ? q.value(0).toLongLong() : q.value(2).toLongLong()};
     return true;
 }
 
@@ -896,7 +923,29 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     Transaction t(m_db);
     if (!t.started())
         return fallo();
-    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    const QDateTime ahora = this->ahora().toUTC();
+    const Numeracion numeracion = this->numeracion();
+
+    // The number follows the last order's: the next one, or the start again once a new service
+    // day has begun. A service day never goes back (the clock or the hour of the change may
+    // move), so no number comes twice in one.
+    QSqlQuery previo(m_db);
+    if (!previo.exec(QStringLiteral("SELECT pedido, numero, jornada FROM pedidos"
+                                    " ORDER BY pedido DESC LIMIT 1")))
+        return fallo();
+    QString jornada = numeracion.jornada(ahora).toString(Qt::ISODate);
+    qint64 ultimoNumero = 0;
+    bool diaNuevo = true;
+    if (previo.next()) {
+        ultimoNumero = previo.value(1).isNull() ? previo.value(0).toLongLong()
+                                                : previo.value(1).toLongLong();
+        const QString suya = previo.value(2).toString();
+        // Orders from before the numbers had days count as today's.
+        diaNuevo = !previo.value(2).isNull() && suya < jornada;
+        if (!diaNuevo && !suya.isEmpty() && suya > jornada)
+            jornada = suya;
+    }
+    previo.finish();
 
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO pedidos (fecha, cliente, db_host, detalles, total,"
@@ -911,6 +960,16 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     if (!run(q, error))
         return fallo();
     const qint64 pedido = q.lastInsertId().toLongLong();
+    const qint64 numero = !numeracion.diaria ? qMax(pedido, ultimoNumero + 1)
+                          : diaNuevo         ? numeracion.inicio
+                                             : ultimoNumero + 1;
+    QSqlQuery numerado(m_db);
+    numerado.prepare(QStringLiteral("UPDATE pedidos SET numero = ?, jornada = ? WHERE pedido = ?"));
+    numerado.addBindValue(numero);
+    numerado.addBindValue(jornada);
+    numerado.addBindValue(pedido);
+    if (!run(numerado, error))
+        return fallo();
 
     QSqlQuery linea(m_db);
     linea.prepare(QStringLiteral("INSERT INTO pedido_lineas (pedido, renglon, articulo,"
@@ -970,7 +1029,46 @@ std::optional<ComandaGuardada> Database::guardaComanda(const OrderCheck::Comanda
     borra.addBindValue(cliente);
     if (!run(borra, error) || !t.commit())
         return fallo();
-    return ComandaGuardada{pedido, false};
+    return ComandaGuardada{pedido, numero, false};
+}
+
+QDateTime Database::ahora() const
+{
+    return m_reloj ? m_reloj() : QDateTime::currentDateTime();
+}
+
+QDate Numeracion::jornada(const QDateTime &cuando) const
+{
+    const QDateTime local = cuando.toLocalTime();
+    return local.time() < hora ? local.date().addDays(-1) : local.date();
+}
+
+Numeracion Database::numeracion()
+{
+    Numeracion n;
+    n.diaria = ajuste(kNumeracion, kDiaria) != kContinua;
+    bool ok = false;
+    const qint64 inicio = ajuste(kNumeracionInicio).toLongLong(&ok);
+    if (ok && inicio >= 1 && inicio <= Numeracion::kMaxInicio)
+        n.inicio = inicio;
+    const QTime hora = QTime::fromString(ajuste(kNumeracionHora), QStringLiteral("HH:mm"));
+    if (hora.isValid())
+        n.hora = hora;
+    return n;
+}
+
+bool Database::guardaNumeracion(const Numeracion &n, QString &error)
+{
+    Transaction t(m_db);
+    if (!t.started() || !guardaAjuste(kNumeracion, n.diaria ? kDiaria : kContinua, error) ||
+        !guardaAjuste(kNumeracionInicio, QString::number(n.inicio), error) ||
+        !guardaAjuste(kNumeracionHora, n.hora.toString(QStringLiteral("HH:mm")), error))
+        return false;
+    if (!t.commit()) {
+        error = m_db.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool Database::guardaProceso(const QString &cliente, const QString &detalles, QString &error)
@@ -1005,7 +1103,7 @@ namespace {
 
 const QString kColumnasPedido = QStringLiteral(
     "pedido, fecha, cliente, total, total_kiosco, estado, listo, entregado, anulado,"
-    " motivo_anulacion");
+    " motivo_anulacion, numero");
 
 QDateTime hora(const QVariant &v)
 {
@@ -1028,6 +1126,7 @@ PedidoCocina cabecera(const QSqlQuery &q)
     p.entregado = hora(q.value(7));
     p.anulado = hora(q.value(8));
     p.motivo = q.value(9).toString();
+    p.numero = q.value(10).isNull() ? p.pedido : q.value(10).toLongLong();
     return p;
 }
 
@@ -1093,7 +1192,7 @@ namespace {
 
 /// The column that holds the number an order's customer was given, which the back office's
 /// search looks for.
-const QString kNumeroCliente = QStringLiteral("pedido");
+const QString kNumeroCliente = QStringLiteral("numero");
 
 } // namespace
 
@@ -1189,37 +1288,77 @@ std::optional<PedidoCocina> Database::pedidoCocina(qint64 pedido)
 }
 
 std::optional<bool> Database::cambiaEstado(qint64 pedido, const QString &desde,
-                                           const QString &hacia, const QDateTime &cuando)
+                                           const QString &hacia, const QDateTime &cuando,
+                                           const QString &pantalla, bool llamaDeNuevo)
 {
-    // Each step forward stamps its time; a step back (an undo) clears the time of the state it
-    // leaves. The current state is part of the condition, so two screens cannot both move it.
-    QString columna;
-    bool sella = true;
-    if (desde == QLatin1String("recibido") && hacia == QLatin1String("listo")) {
-        columna = QStringLiteral("listo");
-    } else if (desde == QLatin1String("listo") && hacia == QLatin1String("entregado")) {
-        columna = QStringLiteral("entregado");
-    } else if (desde == QLatin1String("listo") && hacia == QLatin1String("recibido")) {
-        columna = QStringLiteral("listo");
-        sella = false;
-    } else if (desde == QLatin1String("entregado") && hacia == QLatin1String("listo")) {
-        columna = QStringLiteral("entregado");
-        sella = false;
-    } else {
+    // Reaching "listo" stamps its time (or keeps it, when an order handed over comes back,
+    // unless it is called anew); reaching "entregado" stamps that; going back to "recibido"
+    // clears both. The current state is part of the condition, so two screens cannot both move
+    // it. The change is kept with its time and screen.
+    static const QStringList kEstados = {QStringLiteral("recibido"), QStringLiteral("listo"),
+                                         QStringLiteral("entregado")};
+    if (desde == hacia || !kEstados.contains(desde) || !kEstados.contains(hacia))
         return false;
+    const QString sello = cuando.toUTC().toString(Qt::ISODateWithMs);
+    QString cambios = QStringLiteral("estado = ?");
+    QVariantList valores = {hacia};
+    if (hacia == QLatin1String("recibido")) {
+        cambios += QStringLiteral(", listo = NULL, entregado = NULL");
+    } else if (hacia == QLatin1String("listo")) {
+        if (desde == QLatin1String("recibido") || llamaDeNuevo) {
+            cambios += QStringLiteral(", listo = ?");
+            valores.append(sello);
+        }
+        cambios += QStringLiteral(", entregado = NULL");
+    } else {
+        cambios += QStringLiteral(", listo = COALESCE(listo, ?), entregado = ?");
+        valores.append(sello);
+        valores.append(sello);
     }
+    valores.append(pedido);
+    valores.append(desde);
+    Transaction t(m_db);
+    if (!t.started())
+        return std::nullopt;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE pedidos SET estado = ?, %1 = ? WHERE pedido = ? AND estado = ?"
-                             " AND anulado IS NULL")
-                  .arg(columna));
-    q.addBindValue(hacia);
-    q.addBindValue(sella ? QVariant(cuando.toUTC().toString(Qt::ISODateWithMs))
-                         : QVariant(QMetaType(QMetaType::QString)));
-    q.addBindValue(pedido);
-    q.addBindValue(desde);
+    q.prepare(QStringLiteral("UPDATE pedidos SET %1 WHERE pedido = ? AND estado = ?"
+                             " AND anulado IS NULL").arg(cambios));
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
     if (!q.exec())
         return std::nullopt;
-    return q.numRowsAffected() == 1;
+    if (q.numRowsAffected() != 1)
+        return false;
+    QSqlQuery cambio(m_db);
+    cambio.prepare(QStringLiteral("INSERT INTO pedido_cambios (pedido, cuando, desde, hacia,"
+                                  " pantalla) VALUES (?, ?, ?, ?, ?)"));
+    cambio.addBindValue(pedido);
+    cambio.addBindValue(sello);
+    cambio.addBindValue(desde);
+    cambio.addBindValue(hacia);
+    cambio.addBindValue(nonNull(pantalla));
+    if (!cambio.exec() || !t.commit())
+        return std::nullopt;
+    return true;
+}
+
+std::optional<QList<PedidoCocina>> Database::pedidosDespachados(const QDateTime &desde, int limite)
+{
+    const QString inicio = desde.toUTC().toString(Qt::ISODateWithMs);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT %1 FROM pedidos WHERE (estado = 'listo' AND listo >= ?)"
+                             " OR (estado = 'entregado' AND entregado >= ?)"
+                             " ORDER BY COALESCE(entregado, listo) DESC, pedido DESC LIMIT ?")
+                  .arg(kColumnasPedido));
+    q.addBindValue(inicio);
+    q.addBindValue(inicio);
+    q.addBindValue(limite);
+    if (!q.exec())
+        return std::nullopt;
+    QList<PedidoCocina> out;
+    while (q.next())
+        out.append(cabecera(q));
+    return out;
 }
 
 QHash<QString, QString> Database::nombresTerminales()

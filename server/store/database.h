@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 struct RegistrosMenu;
@@ -41,7 +42,8 @@ struct LineaCocina {
 
 /// One stored order as the kitchen sees it.
 struct PedidoCocina {
-    qint64 pedido = 0;
+    qint64 pedido = 0;  ///< the stored order's id, never repeated
+    qint64 numero = 0;  ///< the number the customer was given (see Numeracion)
     QDateTime fecha;
     QString cliente;
     qint64 total = 0;       ///< cents, at the menu's prices
@@ -88,6 +90,7 @@ inline constexpr qsizetype kMaxIdTerminal = 64;
 /// The outcome of storing an order.
 struct ComandaGuardada {
     qint64 pedido = 0;
+    qint64 numero = 0;     ///< the number the kiosk is answered with
     bool repetida = false; ///< a retry of the terminal's last order: nothing new was stored
 };
 
@@ -95,6 +98,7 @@ struct ComandaGuardada {
 struct ComandaPrevia {
     qint64 pedido = 0;
     QString detalles; ///< the order text it was stored with
+    qint64 numero = 0; ///< the number its customer was given
 };
 
 /// A photo file written beside its place (`nueva`), to take it (`destino`) once the catalogue
@@ -102,6 +106,20 @@ struct ComandaPrevia {
 struct FotoPendiente {
     QString nueva;
     QString destino;
+};
+
+/// How the numbers customers hear are given. Daily: from `inicio` again at the first order of
+/// each service day, which starts at `hora` of the restaurant's clock. Continuous: the order's
+/// id. Whatever the setting and its changes, a number is never given twice in a service day.
+struct Numeracion {
+    bool diaria = true;
+    qint64 inicio = 1;
+    QTime hora = QTime(4, 0);
+
+    static constexpr qint64 kMaxInicio = 9999;
+    /// The service day of a moment: the date of the restaurant's clock, the day before until
+    /// `hora`.
+    [[nodiscard]] QDate jornada(const QDateTime &cuando) const;
 };
 
 /// A photo known to the server: its id and where its file lives.
@@ -178,6 +196,13 @@ public:
                                                  const QString &detalles, const QString &cliente,
                                                  const QString &dbHost, QString &error,
                                                  const QString &clave = {});
+    /// How order numbers are given now; a new data folder numbers daily, a folder from before
+    /// daily numbers continuously.
+    [[nodiscard]] Numeracion numeracion();
+    bool guardaNumeracion(const Numeracion &n, QString &error);
+    /// The clock orders are stamped with; the system's unless set (tests set it).
+    void setReloj(std::function<QDateTime()> reloj) { m_reloj = std::move(reloj); }
+
     /// Keeps the client's order in progress.
     bool guardaProceso(const QString &cliente, const QString &detalles, QString &error);
     bool eliminaProceso(const QString &cliente, QString &error);
@@ -197,11 +222,17 @@ public:
                                                                      int limite, qint64 &mas);
     /// One stored order with its lines; nothing when there is no such order.
     [[nodiscard]] std::optional<PedidoCocina> pedidoCocina(qint64 pedido);
-    /// Moves an order from the state `desde` to `hacia` (one step forward, stamped `cuando`, or
-    /// one step back, which clears the stamp). False when the order is not in `desde` (or the
-    /// step is not one of those); nothing when the database fails.
+    /// Moves an order from the state `desde` to `hacia`, stamped `cuando` and kept with the
+    /// screen that did it: forward stamps the state's time, back to "recibido" clears them,
+    /// back to "listo" keeps the time it was ready unless `llamaDeNuevo`. False when the order
+    /// is not in `desde` (or a state is unknown); nothing when the database fails.
     [[nodiscard]] std::optional<bool> cambiaEstado(qint64 pedido, const QString &desde,
-                                                   const QString &hacia, const QDateTime &cuando);
+                                                   const QString &hacia, const QDateTime &cuando,
+                                                   const QString &pantalla = {},
+                                                   bool llamaDeNuevo = false);
+    /// The orders ready or handed over since `desde`, the last changed first, without lines.
+    [[nodiscard]] std::optional<QList<PedidoCocina>> pedidosDespachados(const QDateTime &desde,
+                                                                        int limite);
     [[nodiscard]] qint64 cuentaPedidos();
     /// Voids an order: it leaves the sales and the kitchen's screens, and stays in the list with
     /// its reason. False when there is no such order or it was voided already.
@@ -240,7 +271,10 @@ private:
     bool restringePermisos(const QString &file, QString &error);
     bool guardaRetirados(const RegistrosMenu &antes, QString &error);
 
+    [[nodiscard]] QDateTime ahora() const;
+
     QString m_connection;
     QSqlDatabase m_db;
     QString m_errorLectura;
+    std::function<QDateTime()> m_reloj;
 };

@@ -285,6 +285,16 @@ def office(driver, base):
     check(driver.find_element(By.ID, "ambar").get_attribute("value") == "1" and
           driver.find_element(By.ID, "rojo").get_attribute("value") == "2",
           "the back office keeps the new waiting limits")
+    # A new data folder numbers daily from 1 at 04:00; continuous numbers keep them the orders'
+    # ids however long this runs.
+    check(driver.find_element(By.CSS_SELECTOR, "input[name='modo'][value='diaria']").is_selected()
+          and driver.find_element(By.ID, "inicio").get_attribute("value") == "1" and
+          driver.find_element(By.ID, "hora").get_attribute("value") == "04:00",
+          "a new folder numbers daily, from 1 at 04:00")
+    driver.find_element(By.CSS_SELECTOR, "input[name='modo'][value='continua']").click()
+    submit(driver, driver.find_element(By.ID, "inicio"))
+    check(driver.find_element(By.CSS_SELECTOR, "input[name='modo'][value='continua']")
+          .is_selected(), "the back office keeps continuous numbers")
     terminal = "input[aria-label='Nombre de 127.0.0.1']"
     field = driver.find_element(By.CSS_SELECTOR, terminal)
     field.clear()
@@ -533,8 +543,8 @@ def main():
         # Two more orders: one is marked ready at once, the other is new at the end.
         quick = arrives(cocina, tablero, kiosk_order(base, ORDER_QUICK))
         mark(quick, "Listo")
-        until(lambda: board(tablero)["listos"] == [quick, cheaper], WAIT,
-              "another order is ready, first on the board")
+        until(lambda: board(tablero)["listos"] == [cheaper, quick], WAIT,
+              "another order is ready, after the one waiting longer on the board")
         fresh = arrives(cocina, tablero, kiosk_order(base, ORDER_TACOS.replace("|2|", "|3|")))
         colours = colours_follow_the_clock(base, cocina, {})
         check(colours.get("rojo") == limonadas and colours.get("sin color") == fresh,

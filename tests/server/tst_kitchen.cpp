@@ -114,6 +114,8 @@ private slots:
     void wrongPinsCloseEveryAddressAndAreShown();
     void newPinHasSixDigits_data();
     void newPinHasSixDigits();
+    void soldOutFromTheKitchen();
+    void recallListsTheLastTwoHours();
 
 private:
     Answer send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
@@ -202,6 +204,28 @@ void TestKitchen::stateChanges_data()
         << QByteArray("listo:200:listo deshacer:200:recibido deshacer:409:recibido");
     QTest::newRow("undo after 30 s")
         << QByteArray("pin") << QByteArray("listo:200:listo +31 deshacer:409:listo");
+    QTest::newRow("undo of more than the last change")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado deshacer:200:listo "
+                      "deshacer:200:recibido deshacer:409:recibido");
+    QTest::newRow("undo of the changes still within 30 s")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo +20 entregado:200:entregado +20 deshacer:200:listo "
+                      "deshacer:409:listo");
+    QTest::newRow("recall of a handed over order to preparation")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado recupera-recibido:200:recibido "
+                      "deshacer:200:entregado");
+    QTest::newRow("recall of a handed over order to ready")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo entregado:200:entregado +600 recupera-listo:200:listo "
+                      "entregado:200:entregado");
+    QTest::newRow("recall of a ready order")
+        << QByteArray("pin")
+        << QByteArray("listo:200:listo recupera-listo:409:listo recupera-recibido:200:recibido "
+                      "recupera-listo:409:recibido");
+    QTest::newRow("recall without a session")
+        << QByteArray("ninguno") << QByteArray("recupera-recibido:401:recibido");
     QTest::newRow("without a session") << QByteArray("ninguno") << QByteArray("listo:401:recibido");
     QTest::newRow("wrong PIN") << QByteArray("pin-malo") << QByteArray("listo:401:recibido");
     QTest::newRow("wrong CSRF token")
@@ -238,16 +262,19 @@ void TestKitchen::stateChanges()
     if (acceso == "otro-sitio")
         headers.append(qMakePair(QByteArray("Origin"), QByteArray("http://elsewhere.example")));
 
+    qint64 cambios = 0;
     for (const QByteArray &paso : pasos.split(' ')) {
         if (paso.startsWith('+')) {
             m_reloj += paso.mid(1).toLongLong() * 1000;
             continue;
         }
         const QList<QByteArray> partes = paso.split(':');
-        const Answer a = send("POST", "/cocina/" + partes[0],
-                              partes[0] == "deshacer" ? QByteArray()
-                                                      : "pedido=" + QByteArray::number(pedido),
-                              headers);
+        const QList<QByteArray> accion = partes[0].split('-');
+        QByteArray cuerpo = "pedido=" + QByteArray::number(pedido);
+        if (accion.size() > 1)
+            cuerpo += "&hacia=" + accion[1];
+        const Answer a = send("POST", "/cocina/" + accion[0],
+                              accion[0] == "deshacer" ? QByteArray() : cuerpo, headers);
         QVERIFY2(a.status == partes[1].toInt(), (paso + " -> " + a.head.left(12) + a.body).constData());
         const auto p = m_server.database().pedidoCocina(pedido);
         QVERIFY(p);
@@ -255,6 +282,15 @@ void TestKitchen::stateChanges()
         // Each state's time is stored with the order, and an undo clears it.
         QCOMPARE(p->listo.isValid(), p->estado != QLatin1String("recibido"));
         QCOMPARE(p->entregado.isValid(), p->estado == QLatin1String("entregado"));
+        // Every change is kept with its time.
+        if (a.status == 200)
+            ++cambios;
+        QSqlQuery q(QSqlDatabase::database(m_server.database().connectionName()));
+        q.prepare(QStringLiteral("SELECT COUNT(*), MIN(cuando) FROM pedido_cambios WHERE pedido = ?"));
+        q.addBindValue(pedido);
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toLongLong(), cambios);
+        QCOMPARE(q.value(1).isNull(), cambios == 0);
     }
 }
 
@@ -328,7 +364,7 @@ void TestKitchen::boardStreamCarriesOnlyNumbers()
     const QJsonObject p = QJsonDocument::fromJson(e->data).object();
     QCOMPARE(p[QStringLiteral("pedido")].toInteger(), pedido);
     QCOMPARE(p.keys(), (QStringList{QStringLiteral("estado"), QStringLiteral("listo"),
-                                    QStringLiteral("pedido")}));
+                                    QStringLiteral("numero"), QStringLiteral("pedido")}));
     QVERIFY(!inicio->data.contains("Limonada"));
     QVERIFY(!inicio->data.contains("total"));
 }
@@ -354,7 +390,10 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         }
         // Back to the previous version's tables.
         for (const char *sql :
-             {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
+             {"DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
+              "ALTER TABLE pedidos DROP COLUMN numero",
+              "ALTER TABLE pedidos DROP COLUMN jornada", "DROP INDEX pedidos_abiertos",
+              "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
               "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda",
               "DROP TABLE fotos_pendientes",
@@ -473,6 +512,89 @@ void TestKitchen::newPinHasSixDigits()
     const Formulario form = Formulario::deCuerpo("application/x-www-form-urlencoded",
                                                  "pin=" + pin + "&pin2=" + pin);
     QTEST(CocinaAdmin::revisaPin(form).isEmpty(), "aceptado");
+
+void TestKitchen::soldOutFromTheKitchen()
+{
+    // Only a kitchen session with its token marks a dish sold out; the kiosks are no longer
+    // offered it, and then offered it again.
+    const auto ofrecido = [this] {
+        const auto articulos = m_server.database().articulos();
+        return std::any_of(articulos.begin(), articulos.end(), [](const auto &a) {
+            return a.value("articulo", "") == "TACOS_PASTOR";
+        });
+    };
+    QVERIFY(ofrecido());
+    const QByteArray cuerpo = "articulo=TACOS_PASTOR&disponible=0";
+    QCOMPARE(send("POST", "/cocina/agotado", cuerpo).status, 401);
+    const auto sesion = entra(kPin);
+    QVERIFY(!sesion.first.isEmpty());
+    QCOMPARE(send("POST", "/cocina/agotado", cuerpo, {{"Cookie", sesion.first}}).status, 403);
+    QVERIFY(ofrecido());
+    const QList<QPair<QByteArray, QByteArray>> conSesion = {{"Cookie", sesion.first},
+                                                            {"X-CSRF-Token", sesion.second}};
+    const Answer a = send("POST", "/cocina/agotado", cuerpo, conSesion);
+    QCOMPARE(a.status, 200);
+    QVERIFY(!ofrecido());
+    const QJsonArray platillos =
+        QJsonDocument::fromJson(send("GET", "/cocina/platillos").body)[QStringLiteral("platillos")]
+            .toArray();
+    QVERIFY(std::any_of(platillos.begin(), platillos.end(), [](const QJsonValue &v) {
+        return v[QStringLiteral("articulo")] == QStringLiteral("TACOS_PASTOR") &&
+               v[QStringLiteral("disponible")] == false;
+    }));
+    QCOMPARE(send("POST", "/cocina/agotado", "articulo=NO_EXISTE&disponible=0", conSesion).status,
+             409);
+    QCOMPARE(send("POST", "/cocina/agotado", "articulo=TACOS_PASTOR&disponible=1", conSesion)
+                 .status,
+             200);
+    QVERIFY(ofrecido());
+}
+
+void TestKitchen::recallListsTheLastTwoHours()
+{
+    // Orders ready or handed over within 2 hours, the last changed first; one called again is
+    // stamped ready anew, so that the board (which drops a number 15 minutes after it was
+    // ready) shows it.
+    Database &db = m_server.database();
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const qint64 viejo = pedidoNuevo();     // handed over 3 hours ago
+    const qint64 entregado = pedidoNuevo(); // handed over 1 hour ago
+    const qint64 listo = pedidoNuevo();     // ready 10 minutes ago
+    const qint64 abierto = pedidoNuevo();   // still in preparation
+    QVERIFY(abierto > 0);
+    const QString r = QStringLiteral("recibido");
+    const QString l = QStringLiteral("listo");
+    const QString e = QStringLiteral("entregado");
+    QVERIFY(*db.cambiaEstado(viejo, r, l, ahora.addSecs(-3 * 3600 - 60)));
+    QVERIFY(*db.cambiaEstado(viejo, l, e, ahora.addSecs(-3 * 3600)));
+    QVERIFY(*db.cambiaEstado(entregado, r, l, ahora.addSecs(-3 * 3600)));
+    QVERIFY(*db.cambiaEstado(entregado, l, e, ahora.addSecs(-3600)));
+    QVERIFY(*db.cambiaEstado(listo, r, l, ahora.addSecs(-600)));
+    // The earlier tests' orders are on the same server: only these four are looked at.
+    const QList<qint64> estos = {viejo, entregado, listo, abierto};
+    const auto lista = [this, estos] {
+        QList<qint64> out;
+        const QJsonArray pedidos =
+            QJsonDocument::fromJson(send("GET", "/cocina/recientes").body)[QStringLiteral("pedidos")]
+                .toArray();
+        for (const QJsonValue &p : pedidos)
+            if (estos.contains(p[QStringLiteral("pedido")].toInteger()))
+                out.append(p[QStringLiteral("pedido")].toInteger());
+        return out;
+    };
+    QCOMPARE(lista(), (QList<qint64>{listo, entregado}));
+
+    const auto sesion = entra(kPin);
+    QVERIFY(!sesion.first.isEmpty());
+    const Answer a = send("POST", "/cocina/recupera",
+                          "pedido=" + QByteArray::number(entregado) + "&hacia=listo",
+                          {{"Cookie", sesion.first}, {"X-CSRF-Token", sesion.second}});
+    QCOMPARE(a.status, 200);
+    const auto p = db.pedidoCocina(entregado);
+    QCOMPARE(p->estado, l);
+    QVERIFY(!p->entregado.isValid());
+    QVERIFY(p->listo.secsTo(QDateTime::currentDateTime()) < 60);
+    QCOMPARE(lista(), (QList<qint64>{entregado, listo}));
 }
 
 QTEST_GUILESS_MAIN(TestKitchen)

@@ -1,10 +1,15 @@
 // The kitchen display: open orders as tickets (oldest first) and a column of ready ones, kept live
 // by the server's event stream. With a kitchen session (PIN) the cook marks orders ready, hands
-// them over and undoes the last change; without one the screen only shows.
+// them over, undoes the last changes, brings back orders of the last two hours and marks dishes
+// sold out; without one the screen only shows. A new ticket flashes and, when asked, chimes; one
+// out of view is announced by a badge. The text size (A−/A+) is kept by each screen.
 'use strict';
 
 (() => {
-  const DESHACER_MS = 30000; // the server keeps a session's change undoable this long
+  const DESHACER_MS = 30000; // the server keeps each of a session's changes undoable this long
+  const MAX_DESHACER = 20; // and this many of them
+  const DESTELLO_MS = 3000; // a new ticket flashes this long
+  const ZOOMS = [0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.25, 1.4, 1.6];
   const REINTENTO_MS = 2000; // a closed event stream is opened again after this
   const TIEMPOS_MS = 2000; // waiting times and the clock are redrawn this often
 
@@ -18,9 +23,11 @@
     zona: null, // the server's offset from UTC, in minutes
     sesion: false,
     csrf: '',
-    ultimoCambio: 0, // when this screen last marked an order (its clock)
+    cambios: [], // when this screen made each change it can still undo (its clock)
     cargado: false, // the first list has arrived
   };
+  const destellos = new Map(); // order id -> end of its flash (this clock)
+  const sinVer = new Set(); // new orders whose ticket has not been in view
 
   // ---- Formats ---------------------------------------------------------------------------------
 
@@ -65,6 +72,8 @@
 
   // ---- Tickets ---------------------------------------------------------------------------------
 
+  const numeroDe = (p) => String(typeof p.numero === 'number' ? p.numero : p.pedido);
+
   function elemento(etiqueta, clase, texto) {
     const e = document.createElement(etiqueta);
     if (clase) e.className = clase;
@@ -75,8 +84,13 @@
   function linea(l) {
     const li = elemento('li', 'linea');
     const renglon = elemento('div', 'renglon');
-    renglon.append(elemento('span', 'cantidad', l.cantidad + '×'),
-                   elemento('span', 'nombre', l.nombre));
+    const nombre = elemento('span', 'nombre', l.nombre);
+    // "AGOTADO", "RETIRADO": the window tells the customer before taking the payment.
+    if (typeof l.aviso === 'string' && l.aviso) {
+      nombre.append(' ', elemento('span', 'marca-linea', l.aviso));
+      li.classList.add('con-marca');
+    }
+    renglon.append(elemento('span', 'cantidad', l.cantidad + '×'), nombre);
     const importe = elemento('span', 'importe', dinero(l.importe));
     importe.dataset.centavos = String(l.importe);
     renglon.append(importe);
@@ -96,19 +110,35 @@
     return li;
   }
 
+  function boton(clase, texto, accion, pedido) {
+    const b = elemento('button', clase, texto);
+    b.type = 'button';
+    b.dataset.accion = accion;
+    b.dataset.pedido = String(pedido);
+    return b;
+  }
+
   function ticket(p) {
-    const t = elemento('article', 'ticket');
+    const compacto = p.estado === 'listo';
+    const t = elemento('article', 'ticket' + (compacto ? ' compacto' : ''));
     t.dataset.pedido = String(p.pedido);
+    t.dataset.numero = numeroDe(p);
     t.dataset.estado = p.estado;
-    t.setAttribute('aria-label', 'Pedido ' + p.pedido);
+    t.setAttribute('aria-label', 'Pedido ' + numeroDe(p));
 
     const cabeza = elemento('header', 'ticket-cabeza');
     const tiempos = elemento('div', 'tiempos');
     tiempos.append(elemento('span', 'hora', horaIso(p.recibido)), elemento('span', 'espera'));
-    cabeza.append(elemento('span', 'numero', String(p.pedido)), tiempos);
+    cabeza.append(elemento('span', 'numero', numeroDe(p)), tiempos);
     t.append(cabeza);
 
     const cuerpo = elemento('div', 'cuerpo');
+    if (compacto) {
+      // A ready order is only its number: what it holds was prepared already.
+      if (pantalla.sesion) cuerpo.append(boton('accion entregado', 'Entregado', 'entregado', p.pedido));
+      if (cuerpo.childElementCount) t.append(cuerpo);
+      return t;
+    }
     if (p.terminal) cuerpo.append(elemento('div', 'terminal', p.terminal));
     if (p.totalKiosco !== undefined && p.totalKiosco !== p.total) {
       const aviso = elemento('div', 'diferencia', 'Precio distinto al del kiosco: cobrar ' +
@@ -125,15 +155,7 @@
     total.append(elemento('span', '', 'Total'), cifra);
     cuerpo.append(total);
 
-    if (pantalla.sesion) {
-      const listo = p.estado === 'recibido';
-      const boton = elemento('button', 'accion' + (listo ? '' : ' entregado'),
-                             listo ? 'Listo' : 'Entregado');
-      boton.type = 'button';
-      boton.dataset.accion = listo ? 'listo' : 'entregado';
-      boton.dataset.pedido = String(p.pedido);
-      cuerpo.append(boton);
-    }
+    if (pantalla.sesion) cuerpo.append(boton('accion', 'Listo', 'listo', p.pedido));
     t.append(cuerpo);
     return t;
   }
@@ -182,6 +204,7 @@
     listos.sort(porListo);
 
     const vistos = new Set();
+    const hoy = Date.now();
     const elementoDe = (p) => {
       vistos.add(p.pedido);
       const firma = JSON.stringify(p) + (pantalla.sesion ? '+' : '-');
@@ -191,11 +214,19 @@
         dibujados.set(p.pedido, d);
       }
       tiempoDe(d.el, p);
+      const fin = destellos.get(p.pedido);
+      const nuevo = fin !== undefined && fin > hoy && p.estado === 'recibido';
+      if (fin !== undefined && !nuevo) destellos.delete(p.pedido);
+      d.el.classList.toggle('nuevo', nuevo);
+      if (sinVer.has(p.pedido)) vigia.observe(d.el);
       return d.el;
     };
     coloca($('abiertos'), abiertos.map(elementoDe));
     coloca($('listos'), listos.map(elementoDe));
     for (const n of [...dibujados.keys()]) if (!vistos.has(n)) dibujados.delete(n);
+    for (const n of [...sinVer]) if (!vistos.has(n)) sinVer.delete(n);
+    muestraNuevos();
+    resumen(abiertos);
 
     $('vacio').hidden = !pantalla.cargado || abiertos.length > 0 || pantalla.mas > 0;
     $('cuenta-abiertos').textContent = String(abiertos.length + pantalla.mas);
@@ -203,6 +234,143 @@
     $('nombre-listos').textContent = listos.length === 1 ? ' listo' : ' listos';
     $('mas').hidden = pantalla.mas <= 0;
     $('mas').textContent = 'y ' + pantalla.mas + (pantalla.mas === 1 ? ' pedido más' : ' pedidos más');
+  }
+
+  // ---- New tickets -----------------------------------------------------------------------------
+
+  // A new ticket counts as seen once most of it has been in view.
+  const vigia = new IntersectionObserver((entradas) => {
+    for (const e of entradas) {
+      if (!e.isIntersecting) continue;
+      sinVer.delete(Number(e.target.dataset.pedido));
+      vigia.unobserve(e.target);
+    }
+    muestraNuevos();
+  }, { threshold: 0.6 });
+
+  function muestraNuevos() {
+    const b = $('nuevos');
+    b.hidden = sinVer.size === 0;
+    b.textContent = sinVer.size + (sinVer.size === 1 ? ' nuevo ↓' : ' nuevos ↓');
+  }
+
+  function llegaNuevo(p) {
+    destellos.set(p.pedido, Date.now() + DESTELLO_MS);
+    setTimeout(dibuja, DESTELLO_MS + 50);
+    sinVer.add(p.pedido);
+    timbre();
+  }
+
+  function vaANuevos() {
+    const primero = [...$('abiertos').children].find((t) => sinVer.has(Number(t.dataset.pedido)));
+    if (primero) primero.scrollIntoView({ block: 'nearest', behavior: suave() });
+  }
+
+  const suave = () => (matchMedia('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth');
+
+  // ---- Chime -----------------------------------------------------------------------------------
+
+  // A browser plays sound only after a tap on the page: the PIN login or "Sonido" arms it.
+  let audio = null;
+  let sonido = false;
+
+  function armaAudio() {
+    try {
+      audio = audio || new AudioContext();
+      if (audio.state !== 'running') audio.resume().then(muestraSonido, muestraSonido);
+    } catch (e) {
+      audio = null;
+    }
+  }
+
+  function muestraSonido() {
+    const activo = sonido && audio !== null && audio.state === 'running';
+    $('sonido').setAttribute('aria-pressed', String(sonido));
+    $('sonido').textContent = 'Sonido: ' + (activo ? 'sí' : sonido ? 'toque la pantalla' : 'no');
+    document.documentElement.dataset.sonido = activo ? 'activo' : 'apagado';
+  }
+
+  function ponSonido(si) {
+    sonido = si;
+    localStorage.setItem('cocina.sonido', si ? '1' : '0');
+    if (si) armaAudio();
+    muestraSonido();
+  }
+
+  /** Two short tones, made here: nothing is downloaded. */
+  function timbre() {
+    if (!sonido || !audio || audio.state !== 'running') return;
+    const t0 = audio.currentTime;
+    for (const [frecuencia, desde] of [[880, 0], [1320, 0.18]]) {
+      const osc = audio.createOscillator();
+      const vol = audio.createGain();
+      osc.type = 'sine';
+      osc.frequency.value = frecuencia;
+      vol.gain.setValueAtTime(0.0001, t0 + desde);
+      vol.gain.exponentialRampToValueAtTime(0.4, t0 + desde + 0.02);
+      vol.gain.exponentialRampToValueAtTime(0.0001, t0 + desde + 0.35);
+      osc.connect(vol).connect(audio.destination);
+      osc.start(t0 + desde);
+      osc.stop(t0 + desde + 0.4);
+    }
+    const d = document.documentElement.dataset;
+    d.timbres = String((Number(d.timbres) || 0) + 1);
+  }
+
+  // ---- Text size -------------------------------------------------------------------------------
+
+  function zoomGuardado() {
+    const z = Number(localStorage.getItem('cocina.zoom'));
+    return ZOOMS.includes(z) ? z : 1;
+  }
+
+  function ponZoom(z) {
+    localStorage.setItem('cocina.zoom', String(z));
+    document.documentElement.style.setProperty('--zoom', String(z));
+    $('zoom-menos').disabled = z === ZOOMS[0];
+    $('zoom-mas').disabled = z === ZOOMS[ZOOMS.length - 1];
+  }
+
+  function cambiaZoom(paso) {
+    const i = ZOOMS.indexOf(zoomGuardado());
+    ponZoom(ZOOMS[Math.max(0, Math.min(ZOOMS.length - 1, i + paso))]);
+  }
+
+  // ---- All-day counts --------------------------------------------------------------------------
+
+  /** Units of each dish and extra across the orders in preparation, most first. */
+  function resumen(abiertos) {
+    if ($('resumen').hidden) return;
+    const cuenta = new Map();
+    const suma = (nombre, n) => cuenta.set(nombre, (cuenta.get(nombre) || 0) + n);
+    for (const p of abiertos) {
+      for (const l of p.lineas || []) {
+        suma(l.nombre, Number(l.cantidad) || 0);
+        for (const x of l.extras || []) suma(x.nombre, Number(x.cantidad) || 0);
+      }
+    }
+    const filas = [...cuenta].sort((a, b) => (b[1] - a[1]) || a[0].localeCompare(b[0], 'es'));
+    const lista = $('resumen-lista');
+    lista.replaceChildren(...filas.map(([nombre, n]) => {
+      const li = elemento('li', 'cuenta-platillo');
+      li.dataset.nombre = nombre;
+      li.dataset.unidades = String(n);
+      li.append(elemento('span', 'nombre-platillo', nombre + ' '),
+                elemento('span', 'unidades', '×' + n));
+      return li;
+    }));
+    if (!filas.length) lista.append(elemento('li', 'nada', 'Nada por preparar'));
+    $('resumen-mas').hidden = pantalla.mas <= 0;
+    $('resumen-mas').textContent = 'Sin contar ' + pantalla.mas +
+      (pantalla.mas === 1 ? ' pedido que no cabe en la pantalla.' : ' pedidos que no caben en la pantalla.');
+  }
+
+  function alternaResumen() {
+    const ver = $('resumen').hidden;
+    $('resumen').hidden = !ver;
+    $('resumen-boton').setAttribute('aria-pressed', String(ver));
+    localStorage.setItem('cocina.resumen', ver ? '1' : '0');
+    dibuja();
   }
 
   function tiempos() {
@@ -264,6 +432,7 @@
       else pideEstado();
     } else {
       pantalla.pedidos.set(p.pedido, p);
+      if (p.estado === 'recibido' && p.listo === null && pantalla.cargado) llegaNuevo(p);
     }
     dibuja();
   }
@@ -321,16 +490,29 @@
     $('entrar').hidden = pantalla.sesion;
     $('salir').hidden = !pantalla.sesion;
     $('deshacer').hidden = !pantalla.sesion;
+    $('recuperar').hidden = !pantalla.sesion;
+    $('agotados').hidden = !pantalla.sesion;
+    if (!pantalla.sesion) pantalla.cambios = [];
     actualizaDeshacer();
     dibuja();
   }
 
+  // The server undoes a session's changes newest first, each within DESHACER_MS: the button is
+  // enabled while the newest this screen made is still within it.
   let finDeshacer = null;
   function actualizaDeshacer() {
-    const queda = pantalla.ultimoCambio + DESHACER_MS - Date.now();
+    const ultimo = pantalla.cambios[pantalla.cambios.length - 1];
+    const queda = ultimo === undefined ? 0 : ultimo + DESHACER_MS - Date.now();
+    if (queda <= 0) pantalla.cambios = [];
     $('deshacer').disabled = !pantalla.sesion || queda <= 0;
     clearTimeout(finDeshacer);
     if (queda > 0) finDeshacer = setTimeout(actualizaDeshacer, queda + 50);
+  }
+
+  function anotaCambio() {
+    pantalla.cambios.push(Date.now());
+    if (pantalla.cambios.length > MAX_DESHACER) pantalla.cambios.shift();
+    actualizaDeshacer();
   }
 
   async function compruebaSesion() {
@@ -369,41 +551,51 @@
     aviso(texto || 'La sesión de cocina terminó');
   }
 
-  /** Listo, Entregado or Deshacer; the answer's order is applied like the event that follows. */
-  async function cambia(ruta, pedido) {
+  /** A change with the session: the form's fields, or none. */
+  function conSesion(ruta, campos) {
     const cabeceras = { 'X-CSRF-Token': pantalla.csrf };
     let cuerpo;
-    if (pedido !== undefined) {
+    if (campos !== undefined) {
       cabeceras['Content-Type'] = 'application/x-www-form-urlencoded';
-      cuerpo = new URLSearchParams({ pedido: String(pedido) }).toString();
+      cuerpo = new URLSearchParams(campos).toString();
     }
-    let r;
-    try {
-      r = await envia(ruta, cuerpo, cabeceras);
-    } catch (e) {
-      aviso('Sin conexión con el servidor');
-      return false;
-    }
+    return envia(ruta, cuerpo, cabeceras);
+  }
+
+  /** What an answer that is not 200 means for the screen. */
+  function rechazo(r) {
     const error = r.datos && r.datos.error;
-    if (r.estado === 200) {
-      aplica(r.datos);
-      return true;
-    }
     if (r.estado === 401) sesionTerminada(error);
     else if (r.estado === 403) {
       aviso(error || 'La sesión no es válida; inténtelo de nuevo');
       compruebaSesion();
     } else aviso(error || 'El servidor no aceptó el cambio (' + r.estado + ')');
-    return false;
+  }
+
+  /** Listo, Entregado, Deshacer or a recall; the answer's order is applied like the event that
+   *  follows. */
+  async function cambia(ruta, pedido, hacia) {
+    const campos = pedido === undefined ? undefined : { pedido: String(pedido) };
+    if (hacia) campos.hacia = hacia;
+    let r;
+    try {
+      r = await conSesion(ruta, campos);
+    } catch (e) {
+      aviso('Sin conexión con el servidor');
+      return null;
+    }
+    if (r.estado === 200) {
+      aplica(r.datos);
+      return true;
+    }
+    rechazo(r);
+    return r.estado === 409 ? false : null;
   }
 
   async function marca(boton) {
     boton.disabled = true;
     const hecho = await cambia('/cocina/' + boton.dataset.accion, Number(boton.dataset.pedido));
-    if (hecho) {
-      pantalla.ultimoCambio = Date.now();
-      actualizaDeshacer();
-    }
+    if (hecho) anotaCambio();
     if (boton.isConnected) boton.disabled = false;
   }
 
@@ -411,8 +603,105 @@
     const boton = $('deshacer');
     boton.disabled = true;
     const hecho = await cambia('/cocina/deshacer');
-    if (!hecho) pantalla.ultimoCambio = 0;
+    // Undone, or refused as changed meanwhile: that change is gone from the server's list.
+    if (hecho !== null) pantalla.cambios.pop();
     actualizaDeshacer();
+  }
+
+  // ---- Recall ----------------------------------------------------------------------------------
+
+  const ESTADOS = { listo: 'listo', entregado: 'entregado' };
+
+  async function llenaRecientes() {
+    let datos;
+    try {
+      const r = await fetch('/cocina/recientes', { cache: 'no-store' });
+      datos = await r.json();
+      if (!r.ok) throw new Error(datos && datos.error);
+    } catch (e) {
+      aviso('No se pudieron leer los pedidos recientes');
+      return;
+    }
+    const lista = $('recientes-lista');
+    lista.replaceChildren(...(datos.pedidos || []).map((p) => {
+      const li = elemento('li', 'reciente');
+      li.dataset.pedido = String(p.pedido);
+      li.dataset.numero = numeroDe(p);
+      const quien = elemento('span', 'quien');
+      const cuando = p.estado === 'entregado' ? p.entregado : p.listo;
+      quien.append(elemento('strong', '', numeroDe(p)),
+                   ' · ' + ESTADOS[p.estado] + ' ' + (cuando ? horaIso(cuando) : ''));
+      li.append(quien, boton('', 'En preparación', 'recibido', p.pedido));
+      if (p.estado === 'entregado') li.append(boton('', 'Listo', 'listo', p.pedido));
+      return li;
+    }));
+    $('recientes-vacio').hidden = lista.childElementCount > 0;
+  }
+
+  async function abreRecientes() {
+    $('recientes-lista').replaceChildren();
+    $('recientes-vacio').hidden = true;
+    $('recientes').showModal();
+    await llenaRecientes();
+  }
+
+  async function recupera(boton) {
+    boton.disabled = true;
+    const hecho = await cambia('/cocina/recupera', Number(boton.dataset.pedido),
+                               boton.dataset.accion);
+    if (hecho) {
+      anotaCambio();
+      aviso('Pedido ' + boton.closest('li').dataset.numero + ': ' +
+            (boton.dataset.accion === 'listo' ? 'listo otra vez' : 'en preparación otra vez'));
+    }
+    await llenaRecientes();
+  }
+
+  // ---- Sold out --------------------------------------------------------------------------------
+
+  async function llenaPlatillos() {
+    let datos;
+    try {
+      const r = await fetch('/cocina/platillos', { cache: 'no-store' });
+      datos = await r.json();
+    } catch (e) {
+      aviso('No se pudo leer el menú');
+      return;
+    }
+    $('platillos-lista').replaceChildren(...(datos.platillos || []).map((a) => {
+      const li = elemento('li', 'platillo' + (a.disponible ? '' : ' agotado'));
+      li.dataset.articulo = a.articulo;
+      const quien = elemento('span', 'quien', a.nombre);
+      if (!a.disponible) quien.append(' ', elemento('span', 'marca-linea', 'AGOTADO'));
+      const b = elemento('button', a.disponible ? 'agotar' : 'reponer',
+                         a.disponible ? 'Agotado' : 'Disponible');
+      b.type = 'button';
+      b.dataset.articulo = a.articulo;
+      b.dataset.disponible = a.disponible ? '0' : '1';
+      li.append(quien, b);
+      return li;
+    }));
+  }
+
+  async function agota(b) {
+    b.disabled = true;
+    let r;
+    try {
+      r = await conSesion('/cocina/agotado', { articulo: b.dataset.articulo,
+                                               disponible: b.dataset.disponible });
+    } catch (e) {
+      aviso('Sin conexión con el servidor');
+      b.disabled = false;
+      return;
+    }
+    if (r.estado === 200) {
+      aviso(r.datos.nombre + (r.datos.disponible ? ': disponible otra vez' : ': agotado'));
+      await llenaPlatillos();
+    } else {
+      rechazo(r);
+      if (r.estado === 401) $('platillos').close();
+      b.disabled = false;
+    }
   }
 
   async function sale() {
@@ -423,7 +712,7 @@
     }
     pantalla.sesion = false;
     pantalla.csrf = '';
-    pantalla.ultimoCambio = 0;
+    pantalla.cambios = [];
     muestraSesion();
   }
 
@@ -462,6 +751,8 @@
 
   async function entra() {
     if (comprobando || pin.length < PIN_MIN) return;
+    // This tap may start sound: the chime is on after the login unless this screen turned it off.
+    if (localStorage.getItem('cocina.sonido') !== '0') ponSonido(true);
     comprobando = true;
     muestraPin();
     let r = null;
@@ -476,7 +767,7 @@
     if (r && r.estado === 200 && r.datos && r.datos.csrf) {
       pantalla.sesion = true;
       pantalla.csrf = String(r.datos.csrf);
-      pantalla.ultimoCambio = 0;
+      pantalla.cambios = [];
       $('pin').close();
       muestraSesion();
     } else if (!r) {
@@ -507,6 +798,32 @@
       if (boton && !boton.disabled && pantalla.sesion) marca(boton);
     });
     $('deshacer').addEventListener('click', deshace);
+    $('nuevos').addEventListener('click', vaANuevos);
+    $('zoom-menos').addEventListener('click', () => cambiaZoom(-1));
+    $('zoom-mas').addEventListener('click', () => cambiaZoom(1));
+    $('sonido').addEventListener('click', () => ponSonido(!sonido));
+    $('resumen-boton').addEventListener('click', alternaResumen);
+    $('recuperar').addEventListener('click', abreRecientes);
+    $('recientes-cerrar').addEventListener('click', () => $('recientes').close());
+    $('recientes-lista').addEventListener('click', (ev) => {
+      const b = ev.target.closest('button[data-accion]');
+      if (b && !b.disabled) recupera(b);
+    });
+    $('agotados').addEventListener('click', () => {
+      $('platillos').showModal();
+      llenaPlatillos();
+    });
+    $('platillos-cerrar').addEventListener('click', () => $('platillos').close());
+    $('platillos-lista').addEventListener('click', (ev) => {
+      const b = ev.target.closest('button[data-articulo]');
+      if (b && !b.disabled) agota(b);
+    });
+    // A sound asked for earlier waits for the first tap on this page.
+    sonido = localStorage.getItem('cocina.sonido') === '1';
+    document.addEventListener('pointerdown', () => { if (sonido) armaAudio(); }, { once: true });
+    muestraSonido();
+    ponZoom(zoomGuardado());
+    if (localStorage.getItem('cocina.resumen') === '1') alternaResumen();
     $('salir').addEventListener('click', sale);
     $('entrar').addEventListener('click', abrePin);
 

@@ -1,6 +1,8 @@
 // The pickup board: numbers of the orders in preparation and of those ready to collect, kept live
-// by the server's event stream. A number that becomes ready flashes for a few seconds; it leaves
-// when handed over, or 15 minutes after it became ready.
+// by the server's event stream. Every number is shown: the numbers shrink as more are up, down to
+// a size still read from five metres, and past that a column shows them a page at a time. The
+// ready ones that have waited longest come first. A number that becomes ready flashes for a few
+// seconds; it leaves when handed over, or 15 minutes after it became ready.
 'use strict';
 
 (() => {
@@ -8,19 +10,27 @@
   const DESTELLO_MS = 8000; // how long a newly ready number is highlighted
   const REINTENTO_MS = 2000; // a closed event stream is opened again after this
   const REPASO_MS = 5000; // expired numbers are looked for this often
+  const PAGINA_MS = 6000; // a column with more numbers than fit turns its page this often
+  // The smallest number, as a share of the screen's height: on a 43" screen (53.5 cm high) its
+  // digits are 29 mm tall, 20 minutes of arc at five metres, four times what good eyes can just
+  // read, so that tired eyes can read it at a glance.
+  const MINIMO_ALTO = 0.0775;
+  const MAXIMO_ALTO = { preparacion: 0.12, listos: 0.2 }; // a few numbers are shown this big
 
   const $ = (id) => document.getElementById(id);
 
   const tablero = {
-    pedidos: new Map(), // order number -> {pedido, estado, listo, orden}
+    pedidos: new Map(), // order id -> {pedido, numero, estado, listo, orden}
     mas: 0, // orders in preparation the server left out
     desfase: 0, // the server's clock minus this one, in ms
     cargado: false, // a first list has arrived: later ready numbers are news
   };
-  const destellos = new Map(); // order number -> end of its highlight (this clock)
+  const destellos = new Map(); // order id -> end of its highlight (this clock)
+  const paginas = { preparacion: 0, listos: 0 }; // the page each column shows
   let siguiente = 0; // arrival order of numbers not in a list
 
   const ahora = () => Date.now() + tablero.desfase;
+  const numeroDe = (p) => String(typeof p.numero === 'number' ? p.numero : p.pedido);
 
   function vencido(p) {
     if (p.estado !== 'listo' || !p.listo) return false;
@@ -35,7 +45,7 @@
 
   // ---- Drawing ---------------------------------------------------------------------------------
 
-  const dibujados = new Map(); // order number -> <li>
+  const dibujados = new Map(); // order id -> <li>
 
   function coloca(contenedor, elementos) {
     elementos.forEach((el, i) => {
@@ -44,22 +54,78 @@
     while (contenedor.children.length > elementos.length) contenedor.lastElementChild.remove();
   }
 
-  /** Hides the numbers that do not fit (the last ones) and says how many are not shown. */
-  function recorta(lista, nota, fuera) {
+  /** The box of a number of `cifras` digits in `lista`, per pixel of font size. */
+  function caja(lista, cifras) {
+    const prueba = document.createElement('li');
+    prueba.className = 'numero';
+    prueba.textContent = '0'.repeat(cifras);
+    prueba.style.cssText = 'position:absolute;visibility:hidden;width:max-content;font-size:100px';
+    lista.append(prueba);
+    const r = prueba.getBoundingClientRect();
+    prueba.remove();
+    return { ancho: r.width / 100, alto: r.height / 100 };
+  }
+
+  /** Fits the numbers of a column: the largest size at which all of them fit, or the smallest
+   *  size and as many pages as needed. Numbers off the page shown are hidden. */
+  function ajusta(nombre, lista, indicador) {
     const items = [...lista.children];
     for (const i of items) i.hidden = false;
-    let ocultos = 0;
-    nota.hidden = fuera <= 0;
-    if (lista.scrollHeight > lista.clientHeight + 1) {
-      nota.hidden = false;
-      for (let i = items.length - 1; i >= 0 && lista.scrollHeight > lista.clientHeight + 1; i--) {
-        items[i].hidden = true;
-        ocultos += 1;
+    lista.style.fontSize = '';
+    lista.style.gridTemplateColumns = '';
+    indicador.hidden = true;
+    if (!items.length) {
+      paginas[nombre] = 0;
+      return;
+    }
+    const estilo = getComputedStyle(lista);
+    const px = (v) => parseFloat(v) || 0;
+    const ancho = lista.clientWidth - px(estilo.paddingLeft) - px(estilo.paddingRight);
+    const alto = lista.clientHeight - px(estilo.paddingTop) - px(estilo.paddingBottom);
+    const hueco = px(estilo.rowGap);
+    const cifras = Math.max(...items.map((i) => i.textContent.length));
+    const unidad = caja(lista, cifras);
+    const pantalla = window.innerHeight;
+    const minimo = Math.max(12, Math.floor(MINIMO_ALTO * pantalla));
+    const maximo = Math.max(minimo, Math.floor(MAXIMO_ALTO[nombre] * pantalla));
+    const cabe = (t) => {
+      const columnas = Math.max(1, Math.floor((ancho + hueco) / (unidad.ancho * t + hueco)));
+      const filas = Math.max(1, Math.floor((alto + hueco) / (unidad.alto * t + hueco)));
+      return { columnas, filas, caben: columnas * filas };
+    };
+    let tam = maximo;
+    while (tam > minimo && cabe(tam).caben < items.length) tam -= 1;
+    let { columnas, caben } = cabe(tam);
+    const aplica = () => {
+      lista.style.fontSize = tam + 'px';
+      lista.style.gridTemplateColumns = 'repeat(' + columnas + ', minmax(0, 1fr))';
+    };
+    aplica();
+    // What was computed is checked against what the browser drew: a number that spills over
+    // means a page of one row fewer.
+    const muestra = (porPagina) => {
+      const total = Math.ceil(items.length / porPagina);
+      paginas[nombre] = paginas[nombre] % total;
+      const desde = paginas[nombre] * porPagina;
+      items.forEach((i, n) => { i.hidden = n < desde || n >= desde + porPagina; });
+      indicador.hidden = total <= 1;
+      indicador.textContent = (paginas[nombre] + 1) + '/' + total;
+      lista.dataset.paginas = String(total);
+    };
+    let porPagina = Math.min(caben, items.length);
+    muestra(porPagina);
+    const desborda = () => lista.scrollHeight > lista.clientHeight + 1 ||
+      items.some((i) => !i.hidden && i.scrollWidth > i.clientWidth + 1);
+    while (desborda() && porPagina > 1) {
+      if (tam > minimo) {
+        tam -= 1;
+        ({ columnas } = cabe(tam));
+        aplica();
+      } else {
+        porPagina = Math.max(1, porPagina - columnas);
+        muestra(porPagina);
       }
     }
-    const total = ocultos + fuera;
-    nota.textContent = 'y ' + total + ' más';
-    nota.hidden = total <= 0;
   }
 
   function dibuja() {
@@ -70,8 +136,8 @@
       else (p.estado === 'listo' ? listos : preparacion).push(p);
     }
     preparacion.sort((a, b) => a.orden - b.orden);
-    // Newest ready first: the number just called is at the top, the oldest drop off the end.
-    listos.sort((a, b) => (Date.parse(b.listo) - Date.parse(a.listo)) || (b.orden - a.orden));
+    // The longest waiting first: whoever has waited since then should not have to search.
+    listos.sort((a, b) => (Date.parse(a.listo) - Date.parse(b.listo)) || (a.orden - b.orden));
 
     const vistos = new Set();
     const hoy = Date.now();
@@ -81,10 +147,10 @@
       if (!li) {
         li = document.createElement('li');
         li.className = 'numero';
-        li.textContent = String(p.pedido);
         li.dataset.pedido = String(p.pedido);
         dibujados.set(p.pedido, li);
       }
+      if (li.textContent !== numeroDe(p)) li.textContent = numeroDe(p);
       const fin = destellos.get(p.pedido);
       const nuevo = p.estado === 'listo' && fin !== undefined && fin > hoy;
       if (fin !== undefined && !nuevo) destellos.delete(p.pedido);
@@ -95,8 +161,19 @@
     coloca($('listos'), listos.map(elementoDe));
     for (const n of [...dibujados.keys()]) if (!vistos.has(n)) dibujados.delete(n);
 
-    recorta($('preparacion'), $('mas-preparacion'), tablero.mas);
-    recorta($('listos'), $('mas-listos'), 0);
+    const vacio = tablero.cargado && !preparacion.length && !listos.length && tablero.mas <= 0;
+    $('vacio').hidden = !vacio;
+    $('columnas').hidden = vacio;
+    if (vacio) return;
+    ajusta('preparacion', $('preparacion'), $('pagina-preparacion'));
+    ajusta('listos', $('listos'), $('pagina-listos'));
+    $('mas-preparacion').hidden = tablero.mas <= 0;
+    $('mas-preparacion').textContent = '+' + tablero.mas + ' en preparación';
+  }
+
+  function pasaPagina() {
+    for (const nombre of Object.keys(paginas)) paginas[nombre] += 1;
+    dibuja();
   }
 
   // ---- State from the server -------------------------------------------------------------------
@@ -143,7 +220,7 @@
       tablero.pedidos.delete(p.pedido);
       if (antes.estado === 'recibido' && tablero.mas > 0) pideEstado();
     } else if (antes) {
-      if (antes.estado === p.estado && antes.listo === p.listo) return;
+      if (antes.estado === p.estado && antes.listo === p.listo && antes.numero === p.numero) return;
       tablero.pedidos.set(p.pedido, { ...p, orden: antes.orden });
       if (p.estado === 'listo' && antes.estado !== 'listo') destella(p.pedido);
       if (antes.estado === 'recibido' && p.estado !== 'recibido' && tablero.mas > 0) pideEstado();
@@ -207,6 +284,9 @@
   // A stream that does not open soon is reported like a lost one.
   setTimeout(() => { if (!fuente || fuente.readyState !== EventSource.OPEN) sinConexion(); }, 3000);
   setInterval(dibuja, REPASO_MS);
+  setInterval(pasaPagina, PAGINA_MS);
   window.addEventListener('resize', dibuja);
+  // The numbers' widths change once the typeface has come: they are fitted again.
+  if (document.fonts) document.fonts.addEventListener('loadingdone', dibuja);
   conecta();
 })();
