@@ -512,6 +512,7 @@ void TestKitchen::newPinHasSixDigits()
     const Formulario form = Formulario::deCuerpo("application/x-www-form-urlencoded",
                                                  "pin=" + pin + "&pin2=" + pin);
     QTEST(CocinaAdmin::revisaPin(form).isEmpty(), "aceptado");
+}
 
 void TestKitchen::soldOutFromTheKitchen()
 {
