@@ -901,7 +901,7 @@ bool Database::comandaPrevia(const QString &cliente, const QString &clave,
                              " USING (pedido) WHERE c.cliente = ? AND c.clave = ? AND c.fecha >= ?"));
     q.addBindValue(nonNull(cliente));
     q.addBindValue(nonNull(clave));
-    q.addBindValue(inicioVigencia(QDateTime::currentDateTimeUtc()));
+    q.addBindValue(inicioVigencia(ahora().toUTC()));
     if (!run(q, error))
         return false;
     if (q.next())

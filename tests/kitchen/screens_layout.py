@@ -29,7 +29,7 @@ import browser_journey as bj  # noqa: E402  (its Server, browser and helpers)
 from browser_journey import check, until, script, post, WAIT  # noqa: E402
 
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
-PIN = "4826"
+PIN = "482613"
 # The board's smallest numbers, as a share of the screen's height (tablero.js).
 SMALLEST = 0.0775
 PAGE_S = 6  # the board turns a page this often
@@ -54,7 +54,7 @@ def rush(database, ready, open_orders, digits=6):
     first = 10 ** (digits - 1)
     numbers = {"ready": [], "open": []}
     with sqlite3.connect(database) as db:
-        for table in ("pedido_cambios", "pedido_extras", "pedido_lineas", "ultimas_comandas",
+        for table in ("pedido_cambios", "pedido_extras", "pedido_lineas", "claves_comanda",
                       "pedidos"):
             db.execute("DELETE FROM " + table)
         for i in range(ready + open_orders):
@@ -76,6 +76,11 @@ def rush(database, ready, open_orders, digits=6):
                                " nombre_articulo, cantidad, precio, salsas)"
                                " VALUES (?, ?, ?, ?, ?, ?, 10, '')",
                                (cursor.lastrowid, row, place, xcode, xname, xquantity))
+        # Written beside the server, as a command on the same database would: the version left
+        # behind makes the server read the orders again and send the screens their new view.
+        db.execute("INSERT INTO ajustes (clave, valor) VALUES ('version_cocina', ?)"
+                   " ON CONFLICT (clave) DO UPDATE SET valor = excluded.valor",
+                   ("rush-%d-%d-%s" % (ready, open_orders, now.isoformat()),))
     return numbers
 
 

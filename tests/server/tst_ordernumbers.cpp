@@ -20,8 +20,9 @@ QDateTime local(const char *texto)
     return t;
 }
 
-/// One step of a day at the counter: an order at a moment (`cliente` and `detalles` tell a
-/// retry from a new order), or a change of the setting, then the number expected.
+/// One step of a day at the counter: an order at a moment (`detalles` is also the order's
+/// idempotency key, so the same text from the same `cliente` is a retry), or a change of the
+/// setting, then the number expected.
 struct Paso {
     const char *cuando;
     const char *detalles = nullptr; ///< null: a change of the setting instead of an order
@@ -88,13 +89,21 @@ qint64 TestOrderNumbers::pide(const QDateTime &cuando, const QString &detalles,
     OrderCheck::Comanda comanda;
     comanda.total = comanda.totalKiosco = 3200;
     QString error;
-    const auto guardada = m_db->guardaComanda(comanda, detalles, cliente, {}, error);
-    if (!guardada) {
+    // As the kiosks' handler does: a key already stored is answered with its order's number.
+    std::optional<ComandaPrevia> previa;
+    if (!m_db->comandaPrevia(cliente, detalles, previa, error)) {
         qWarning() << error;
         return 0;
     }
     if (repetida)
-        *repetida = guardada->repetida;
+        *repetida = previa.has_value();
+    if (previa)
+        return previa->numero;
+    const auto guardada = m_db->guardaComanda(comanda, detalles, cliente, {}, error, detalles);
+    if (!guardada) {
+        qWarning() << error;
+        return 0;
+    }
     return guardada->numero;
 }
 
@@ -117,8 +126,8 @@ void TestOrderNumbers::numbers_data()
     QTest::newRow("continuous: the order's id") << QList<Paso>{
         {"2027-01-04 03:00", nullptr, 0, false}, {"2027-01-04 03:30", "A", 1},
         {"2027-01-04 04:30", "B", 2}, {"2027-01-05 04:30", "C", 3}};
-    // A retry of the terminal's last order, within its window, gets the number it was given,
-    // also after the day changed meanwhile; another terminal's same text is a new order.
+    // A retry (the same key from the same terminal) gets the number it was given, also after
+    // the day changed meanwhile; another terminal's same key is a new order.
     QTest::newRow("a retry keeps its first number") << QList<Paso>{
         {"2027-01-04 20:00", "A", 1}, {"2027-01-05 03:58", "B", 2},
         {"2027-01-05 04:01", "B", 2}, {"2027-01-05 04:02", "B", 1, true, 1, "04:00", "10.0.0.6"},
@@ -203,7 +212,14 @@ void TestOrderNumbers::upgradedFolderKeepsContinuous()
         for (const char *sql :
              {"DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
               "ALTER TABLE pedidos DROP COLUMN numero",
-              "ALTER TABLE pedidos DROP COLUMN jornada",
+              "ALTER TABLE pedidos DROP COLUMN jornada", "DROP TABLE claves_comanda",
+              "DROP TABLE fotos_pendientes",
+              "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
+              " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
+              "DROP TABLE menu_retirados", "ALTER TABLE pedido_lineas DROP COLUMN aviso",
+              "ALTER TABLE pedido_extras DROP COLUMN aviso",
+              "ALTER TABLE pedidos DROP COLUMN tasa_iva", "ALTER TABLE pedidos DROP COLUMN anulado",
+              "ALTER TABLE pedidos DROP COLUMN motivo_anulacion", "DROP TABLE terminales_vistas",
               "PRAGMA user_version=5"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }
