@@ -34,10 +34,10 @@ PIN = "482613"
 SMALLEST = 0.0775
 PAGE_S = 6  # the board turns a page this often
 
-LINES = [  # (code, name, quantity, extras [(code, name, quantity)])
-    ("TACOS_PASTOR", "Tacos al Pastor", 3, [("SALSA_EXTRA", "Salsa Extra", 1)]),
-    ("LIMONADA", "Limonada Natural", 2, []),
-    ("TORTA_CUBANA", "Torta Cubana", 1, []),
+LINES = [  # (code, name, quantity, extras [(code, name, quantity)], the line's mark)
+    ("TACOS_PASTOR", "Tacos al Pastor", 3, [("SALSA_EXTRA", "Salsa Extra", 1)], None),
+    ("LIMONADA", "Limonada Natural", 2, [], None),
+    ("TORTA_CUBANA", "Torta Cubana", 1, [], "AGOTADO"),
 ]
 
 
@@ -67,10 +67,10 @@ def rush(database, ready, open_orders, digits=6):
                 " jornada) VALUES (?, '10.0.0.9', '', 0, ?, ?, ?, '2000-01-01')",
                 (iso(came), "listo" if is_ready else "recibido",
                  iso(now - datetime.timedelta(seconds=ready - i)) if is_ready else None, number))
-            for row, (code, name, quantity, extras) in enumerate(LINES):
+            for row, (code, name, quantity, extras, mark) in enumerate(LINES):
                 db.execute("INSERT INTO pedido_lineas (pedido, renglon, articulo, nombre_articulo,"
-                           " cantidad, precio, salsas) VALUES (?, ?, ?, ?, ?, 10, '')",
-                           (cursor.lastrowid, row, code, name, quantity))
+                           " cantidad, precio, salsas, aviso) VALUES (?, ?, ?, ?, ?, 10, '', ?)",
+                           (cursor.lastrowid, row, code, name, quantity, mark))
                 for place, (xcode, xname, xquantity) in enumerate(extras):
                     db.execute("INSERT INTO pedido_extras (pedido, renglon, posicion, articulo,"
                                " nombre_articulo, cantidad, precio, salsas)"
@@ -289,6 +289,12 @@ def main():
               shown["listos"]["w"])
         check(len(shown["chips"]) == 5 and all(c["lineas"] == 0 for c in shown["chips"]),
               "the ready orders are compact chips")
+        # The line of a dish that was sold out when its order came carries the mark, and only it.
+        marks = script(cocina, "return [...document.querySelectorAll('#abiertos .marca-linea')]"
+                               ".map((m) => [m.textContent, m.parentElement.textContent])")
+        check(len(marks) == 40 and all(m == "AGOTADO" and "Torta Cubana" in line
+                                       for m, line in marks),
+              "every ticket marks its sold-out line AGOTADO: %s" % marks[:3])
         viewport(cocina, 1920, 1080)
         until(lambda: display(cocina)["columnas"] >= 4, WAIT, "1920x1080: at least 4 columns")
         widths = {}
@@ -317,7 +323,7 @@ def main():
                                 "'#resumen-lista li[data-nombre]')].map((li) => "
                                 "[li.dataset.nombre, Number(li.dataset.unidades)]))")
         expected = {}
-        for _, name, quantity, extras in LINES:
+        for _, name, quantity, extras, _ in LINES:
             expected[name] = expected.get(name, 0) + 40 * quantity
             for _, xname, xquantity in extras:
                 expected[xname] = expected.get(xname, 0) + 40 * xquantity
