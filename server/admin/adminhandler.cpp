@@ -77,7 +77,9 @@ QDate fecha(const QString &texto)
 
 AdminHandler::AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent)
     : QObject(parent), m_db(db), m_store(db), m_sesiones(m_store, opciones.inactividadSegundos),
-      m_freno(opciones.freno), m_menu(db, photos), m_cocina(db)
+      m_freno(opciones.freno), m_menu(db, photos), m_cocina(db),
+      m_informes(QSqlDatabase::database(db.connectionName(), false).databaseName(),
+                 opciones.informesALaVez)
 {
     m_reloj.start();
 }
@@ -142,21 +144,28 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
     if (path == "/admin" || path == "/admin/")
         return redirige("/admin/ventas");
     if (path == "/admin/ventas")
-        return ventas(request, *sesion, false);
+        return ventas(request, *sesion, false, aplaza);
     if (path == "/admin/ventas.csv")
-        return ventas(request, *sesion, true);
+        return ventas(request, *sesion, true, aplaza);
     if (path == "/admin/menu" || path.startsWith("/admin/menu/"))
         return menuGet(request, *sesion);
     if (path == "/admin/pedidos") {
         const AdminPages::Marco marco{QStringLiteral("Pedidos"), QStringLiteral("pedidos"),
                                       sesion->csrf};
-        return html(200, AdminPages::pagina(
-                             marco, QStringLiteral("<h2>Últimos pedidos</h2>\n") +
-                                        Historial::html(m_db.pedidosRecientes(
-                                                            Historial::kPedidosMostrados,
-                                                            Historial::kMaxRenglones),
-                                                        QDateTime::currentDateTime(),
-                                                        m_db.nombresTerminales())));
+        return informe(aplaza, [marco](Database *db) {
+            if (!db)
+                return html(500, AdminPages::pagina(
+                                     marco, AdminPages::mensaje(
+                                                QStringLiteral("error"),
+                                                QStringLiteral("No se pudieron leer los pedidos."))));
+            return html(200, AdminPages::pagina(
+                                 marco, QStringLiteral("<h2>Últimos pedidos</h2>\n") +
+                                            Historial::html(db->pedidosRecientes(
+                                                                Historial::kPedidosMostrados,
+                                                                Historial::kMaxRenglones),
+                                                            QDateTime::currentDateTime(),
+                                                            db->nombresTerminales())));
+        });
     }
     if (path == "/admin/cocina") {
         const AdminPages::Marco marco{QStringLiteral("Cocina"), QStringLiteral("cocina"),
@@ -218,7 +227,7 @@ void AdminHandler::revisada(const QString &cliente, bool bien, const Respuesta &
 }
 
 HttpResponse AdminHandler::ventas(const HttpRequest &request, const Sesiones::Sesion &sesion,
-                                  bool csv)
+                                  bool csv, const Aplaza &aplaza)
 {
     const Formulario query = Formulario::deUrl(request.query);
     const QDate hoy = QDate::currentDate();
@@ -241,18 +250,38 @@ HttpResponse AdminHandler::ventas(const HttpRequest &request, const Sesiones::Se
             desde = hasta = hoy;
         return html(400, AdminPages::ventas(marco, desde, hasta, nullptr, error));
     }
-    const auto v = m_store.ventas(desde, hasta);
-    if (!v)
-        return html(500, AdminPages::ventas(marco, desde, hasta, nullptr,
-                                            QStringLiteral("No se pudieron leer los pedidos.")));
-    if (!csv)
-        return html(200, AdminPages::ventas(marco, desde, hasta, &*v, {}));
-    HttpResponse r = respuesta(200, "text/csv; charset=utf-8", AdminPages::ventasCsv(desde, hasta, *v));
-    r.headers.append({"Content-Disposition",
-                      QStringLiteral("attachment; filename=\"ventas-%1-%2.csv\"")
-                          .arg(desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate))
-                          .toLatin1()});
-    return r;
+    return informe(aplaza, [marco, desde, hasta, csv](Database *db) {
+        const auto v = db ? AdminStore(*db).ventas(desde, hasta) : std::nullopt;
+        if (!v)
+            return html(500, AdminPages::ventas(marco, desde, hasta, nullptr,
+                                                QStringLiteral("No se pudieron leer los pedidos.")));
+        if (!csv)
+            return html(200, AdminPages::ventas(marco, desde, hasta, &*v, {}));
+        HttpResponse r =
+            respuesta(200, "text/csv; charset=utf-8", AdminPages::ventasCsv(desde, hasta, *v));
+        r.headers.append({"Content-Disposition",
+                          QStringLiteral("attachment; filename=\"ventas-%1-%2.csv\"")
+                              .arg(desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate))
+                              .toLatin1()});
+        return r;
+    });
+}
+
+HttpResponse AdminHandler::informe(const Aplaza &aplaza,
+                                   std::function<HttpResponse(Database *)> trabajo)
+{
+    if (!m_informes.hayLugar()) {
+        HttpResponse r = html(503, AdminPages::pagina(
+                                       {QStringLiteral("Ocupado"), {}, {}},
+                                       AdminPages::mensaje(
+                                           QStringLiteral("error"),
+                                           QStringLiteral("Se están preparando otros informes: "
+                                                          "vuelva a intentarlo en unos segundos."))));
+        r.headers.append({"Retry-After", QByteArray::number(ReportRunner::kReintentoSegundos)});
+        return r;
+    }
+    m_informes.lanza<HttpResponse>(std::move(trabajo), aplaza());
+    return {};
 }
 
 HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion)

@@ -5,6 +5,7 @@
 #include "admin/menuadmin.h"
 #include "http/httpmessage.h"
 #include "store/adminstore.h"
+#include "store/reportrunner.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -29,6 +30,9 @@ public:
     struct Opciones {
         qint64 inactividadSegundos = 8 * 3600; ///< a session ends after this long unused
         Freno::Opciones freno;
+        /// Reports (sales, their CSV, the list of orders) computed at once, each on a worker
+        /// of its own; one more is answered 503 with Retry-After.
+        int informesALaVez = 2;
     };
 
     AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent = nullptr);
@@ -43,7 +47,11 @@ public:
 
 private:
     HttpResponse entra(const HttpRequest &request, const Aplaza &aplaza);
-    HttpResponse ventas(const HttpRequest &request, const Sesiones::Sesion &sesion, bool csv);
+    HttpResponse ventas(const HttpRequest &request, const Sesiones::Sesion &sesion, bool csv,
+                        const Aplaza &aplaza);
+    /// Answers later with what `trabajo` builds on a report worker from its read connection
+    /// (null when that could not be opened); 503 with Retry-After while the workers are full.
+    HttpResponse informe(const Aplaza &aplaza, std::function<HttpResponse(Database *)> trabajo);
     HttpResponse menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion);
     HttpResponse menuPost(const HttpRequest &request, const Formulario &form,
                           const Sesiones::Sesion &sesion);
@@ -63,4 +71,5 @@ private:
     /// What the last change of each session did, shown once by the page it leads to.
     QHash<QByteArray, MenuAdmin::Resultado> m_avisos;
     QElapsedTimer m_reloj;
+    ReportRunner m_informes;
 };

@@ -242,6 +242,36 @@ bool Database::open(const QString &file, QString &error)
     return true;
 }
 
+bool Database::abreLectura(const QString &file, QString &error)
+{
+    close();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(file);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open()) {
+        error = m_db.lastError().text();
+        close();
+        return false;
+    }
+    int version = -1;
+    {
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            version = q.value(0).toInt();
+        else
+            error = q.lastError().text();
+    }
+    if (version != kSchemaVersion) {
+        if (version >= 0)
+            error = QStringLiteral("database schema version %1, expected %2")
+                        .arg(version)
+                        .arg(kSchemaVersion);
+        close();
+        return false;
+    }
+    return true;
+}
+
 bool Database::creaEsquema(QString &error)
 {
     QSqlQuery q(m_db);
