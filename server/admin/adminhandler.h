@@ -44,6 +44,8 @@ public:
     /// Within a session, a photo or a whole menu file (16 MiB) with the form around it.
     static constexpr qint64 kMaxSubida = 17 * 1024 * 1024;
     HttpResponse handle(const HttpRequest &request, const Aplaza &aplaza);
+    /// The workers the reports run on.
+    [[nodiscard]] ReportRunner &informes() { return m_informes; }
 
 private:
     HttpResponse entra(const HttpRequest &request, const Aplaza &aplaza);
