@@ -68,6 +68,20 @@ std::optional<HttpResponse> recurso(const QByteArray &path)
     return resourceResponse(it->first, it->second, kPolitica);
 }
 
+/// The answer while every report worker is busy: the browser may try again shortly.
+HttpResponse ocupado()
+{
+    HttpResponse r = html(503, AdminPages::pagina(
+                                   {QStringLiteral("Ocupado"), {}, {}},
+                                   AdminPages::mensaje(QStringLiteral("error"),
+                                                       QStringLiteral("Se están preparando otros "
+                                                                      "informes: vuelva a "
+                                                                      "intentarlo en unos "
+                                                                      "segundos."))));
+    r.headers.append({"Retry-After", QByteArray::number(ReportRunner::kReintentoSegundos)});
+    return r;
+}
+
 QDate fecha(const QString &texto)
 {
     return QDate::fromString(texto, Qt::ISODate);
@@ -136,7 +150,7 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
             return r;
         }
         if (path.startsWith("/admin/menu/"))
-            return menuPost(request, form, *sesion);
+            return menuPost(request, form, *sesion, aplaza);
         if (path.startsWith("/admin/cocina/"))
             return cocinaPost(request, form, *sesion, aplaza);
         return rechazo(404, QStringLiteral("No existe esa acción."));
@@ -270,16 +284,8 @@ HttpResponse AdminHandler::ventas(const HttpRequest &request, const Sesiones::Se
 HttpResponse AdminHandler::informe(const Aplaza &aplaza,
                                    std::function<HttpResponse(Database *)> trabajo)
 {
-    if (!m_informes.hayLugar()) {
-        HttpResponse r = html(503, AdminPages::pagina(
-                                       {QStringLiteral("Ocupado"), {}, {}},
-                                       AdminPages::mensaje(
-                                           QStringLiteral("error"),
-                                           QStringLiteral("Se están preparando otros informes: "
-                                                          "vuelva a intentarlo en unos segundos."))));
-        r.headers.append({"Retry-After", QByteArray::number(ReportRunner::kReintentoSegundos)});
-        return r;
-    }
+    if (!m_informes.hayLugar())
+        return ocupado();
     m_informes.lanza<HttpResponse>(std::move(trabajo), aplaza());
     return {};
 }
@@ -320,10 +326,9 @@ HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::S
 }
 
 HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario &form,
-                                    const Sesiones::Sesion &sesion)
+                                    const Sesiones::Sesion &sesion, const Aplaza &aplaza)
 {
     const QByteArray &path = request.path;
-    const AdminPages::Marco marco{QStringLiteral("Menú"), QStringLiteral("menu"), sesion.csrf};
     MenuAdmin::Resultado r;
     if (path == "/admin/menu/cambia") {
         r = m_menu.cambia(form);
@@ -331,11 +336,33 @@ HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario
         r = m_menu.foto(form);
     } else if (path == "/admin/menu/archivo") {
         const Formulario::Archivo *archivo = form.archivo(QStringLiteral("archivo"));
-        r = archivo ? m_menu.importa(archivo->contenido)
-                    : MenuAdmin::Resultado{false, {}, {QStringLiteral("Elija un archivo de menú.")}};
+        if (!archivo)
+            return trasMenu(request, form, sesion,
+                            {false, {}, {QStringLiteral("Elija un archivo de menú.")}});
+        // A large file is checked beside the server's thread; only the one transaction that
+        // replaces the catalogue runs here.
+        if (!m_informes.hayLugar())
+            return ocupado();
+        const Respuesta responde = aplaza();
+        m_informes.lanza<MenuAdmin::Revision>(
+            [this, contenido = archivo->contenido](Database *) {
+                return m_menu.revisaArchivo(contenido);
+            },
+            [this, request, form, sesion, responde](const MenuAdmin::Revision &revision) {
+                responde(trasMenu(request, form, sesion, m_menu.aplica(revision)));
+            });
+        return {};
     } else {
         return rechazo(404, QStringLiteral("No existe esa acción."));
     }
+    return trasMenu(request, form, sesion, r);
+}
+
+HttpResponse AdminHandler::trasMenu(const HttpRequest &request, const Formulario &form,
+                                    const Sesiones::Sesion &sesion, const MenuAdmin::Resultado &r)
+{
+    const QByteArray &path = request.path;
+    const AdminPages::Marco marco{QStringLiteral("Menú"), QStringLiteral("menu"), sesion.csrf};
     const QString cliente = clientAddress(request.peer);
     if (!r.hecho) {
         qCInfo(lcServer).noquote() << cliente << "back office: change refused," << r.errores.size()

@@ -56,7 +56,10 @@ private:
     HttpResponse informe(const Aplaza &aplaza, std::function<HttpResponse(Database *)> trabajo);
     HttpResponse menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion);
     HttpResponse menuPost(const HttpRequest &request, const Formulario &form,
-                          const Sesiones::Sesion &sesion);
+                          const Sesiones::Sesion &sesion, const Aplaza &aplaza);
+    /// The page after a menu change: the form or page again with its errors, or a redirect.
+    HttpResponse trasMenu(const HttpRequest &request, const Formulario &form,
+                          const Sesiones::Sesion &sesion, const MenuAdmin::Resultado &r);
     HttpResponse cocinaPost(const HttpRequest &request, const Formulario &form,
                             const Sesiones::Sesion &sesion, const Aplaza &aplaza);
     HttpResponse despuesDe(const HttpRequest &request, const Sesiones::Sesion &sesion,

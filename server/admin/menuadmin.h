@@ -46,6 +46,15 @@ public:
     Resultado foto(const Formulario &form);
     /// POST /admin/menu/archivo: a whole menu file, checked as the import checks it.
     Resultado importa(const QByteArray &bytes);
+    /// The two halves of importa(). The checks read the file and the photos but nothing of the
+    /// database, so they may run on any thread: the menu, or every error it has.
+    struct Revision {
+        Json carta;
+        QStringList errores;
+    };
+    [[nodiscard]] Revision revisaArchivo(const QByteArray &bytes) const;
+    /// Replaces the catalogue with a menu revisaArchivo() accepted, in one transaction.
+    Resultado aplica(const Revision &revision);
     /// The menu file of the current catalogue.
     [[nodiscard]] QByteArray exporta();
     /// A photo's bytes and type for the pages' thumbnails; nothing for an unknown one.
