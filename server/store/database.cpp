@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 10;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -80,6 +80,12 @@ const char *const kVersion5[] = {
     "CREATE TABLE terminales (direccion TEXT PRIMARY KEY, nombre TEXT NOT NULL)",
     "CREATE TABLE cocina_sesiones (huella TEXT PRIMARY KEY, creada INTEGER NOT NULL,"
     " usada INTEGER NOT NULL)",
+};
+
+/// Version 10: the reports read a range of days through the orders' time, and the day totals
+/// come from this index alone, without reading the orders' texts.
+const char *const kVersion10[] = {
+    "CREATE INDEX pedidos_fecha ON pedidos (fecha, total)",
 };
 
 /// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
@@ -310,7 +316,7 @@ bool Database::migra(int desde, QString &error)
     const struct {
         int version;
         std::span<const char *const> pasos;
-    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}};
+    } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {10, kVersion10}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
