@@ -291,6 +291,37 @@ private:
     QString m_registro;
 };
 
+/// The folder's menu grown to `n` dishes, copies of its own with codes of their own.
+QByteArray menuGrande(const QByteArray &actual, int n)
+{
+    auto carta = nlohmann::ordered_json::parse(actual.toStdString());
+    auto &platillos = carta["platillos"];
+    const auto base = platillos;
+    for (int i = int(base.size()); i < n; ++i) {
+        auto p = base[std::size_t(i) % base.size()];
+        p["clave_articulo"] = 100000 + i;
+        p["articulo"] = "PLATILLO_" + std::to_string(i);
+        p["orden"] = i;
+        platillos.push_back(p);
+    }
+    return QByteArray::fromStdString(carta.dump());
+}
+
+/// Uploads a menu file through the back office's form, as a browser does.
+Respuesta subeMenu(quint16 port, const QByteArray &cookie, const QByteArray &csrf,
+                   const QByteArray &menu)
+{
+    const QByteArray limite = "----limiteBenchReports";
+    const QByteArray cuerpo = "--" + limite +
+                              "\r\nContent-Disposition: form-data; name=\"csrf\"\r\n\r\n" + csrf +
+                              "\r\n--" + limite +
+                              "\r\nContent-Disposition: form-data; name=\"archivo\"; "
+                              "filename=\"menu.json\"\r\nContent-Type: application/json\r\n\r\n" +
+                              menu + "\r\n--" + limite + "--\r\n";
+    return pide(port, "POST", "/admin/menu/archivo", cookie, cuerpo,
+                "multipart/form-data; boundary=" + limite);
+}
+
 void linea(const char *que, const Cifras &c, double meta)
 {
     std::printf("  %-44s p50 %8.2f  p99 %8.2f  max %8.2f ms  (n=%lld)%s\n", que, c.mediana(),
@@ -337,34 +368,61 @@ int mide(const QString &dir, int rondas)
         }
     }
 
-    // Orders alone and while the year's report is computed again and again by two browsers,
-    // in alternating blocks.
-    Cifras idle, cargado;
-    std::atomic<bool> informando{false}, fin{false};
-    std::atomic<int> informes{0};
-    const auto navegador = [&] {
+    // Orders alone and while the back office works, in alternating blocks: two browsers
+    // computing the year's report again and again, then one importing a menu of 5,000 dishes.
+    const QByteArray menu = menuGrande(pide(grande.port, "GET", "/admin/menu/archivo", cookie).cuerpo,
+                                       5000);
+    const QByteArray csrf = [&] {
+        const QByteArray pagina = pide(grande.port, "GET", "/admin/menu", cookie).cuerpo;
+        const qsizetype at = pagina.indexOf("name=\"csrf\" value=\"") + 19;
+        return pagina.mid(at, pagina.indexOf('"', at) - at);
+    }();
+    enum Carga { Nada, Informes, Importa };
+    std::atomic<int> carga{Nada};
+    std::atomic<bool> fin{false};
+    std::atomic<int> informes{0}, importaciones{0}, importacionesMal{0};
+    Cifras importa;
+    const auto oficina = [&](bool importador) {
         while (!fin) {
-            if (!informando) {
+            if (carga == Informes && !importador) {
+                pide(grande.port, "GET", "/admin/ventas" + rango(366), cookie);
+                ++informes;
+            } else if (carga == Importa && importador) {
+                const Respuesta r = subeMenu(grande.port, cookie, csrf, menu);
+                if (r.status == 503) { // the last reports still running: as asked, later
+                    QThread::msleep(50);
+                    continue;
+                }
+                importa.agrega(r.ms); // only this thread adds
+                ++(r.status == 303 ? importaciones : importacionesMal);
+                if (r.status != 303)
+                    std::fprintf(stderr, "menu import: %d %s\n", r.status,
+                                 r.cuerpo.left(300).constData());
+            } else {
                 QThread::msleep(1);
-                continue;
             }
-            pide(grande.port, "GET", "/admin/ventas" + rango(366), cookie);
-            ++informes;
         }
     };
-    std::thread a(navegador), b(navegador);
-    for (int bloque = 0; bloque < 2 * rondas; ++bloque) {
-        const bool carga = bloque % 2 == 1;
-        informando = carga;
-        QThread::msleep(carga ? 50 : 200);
-        for (int k = 0; k < 50; ++k) {
-            (carga ? cargado : idle).agrega(guardaComanda(grande.port));
+    const auto fallo = [&] { return importacionesMal > 0; };
+    std::thread a(oficina, false), b(oficina, false), c(oficina, true);
+    Cifras idle, cargado, importando;
+    for (int bloque = 0; bloque < 3 * rondas; ++bloque) {
+        const Carga ahora = Carga(bloque % 3);
+        carga = ahora;
+        QThread::msleep(ahora == Nada ? 200 : 50);
+        Cifras &destino = ahora == Nada ? idle : ahora == Informes ? cargado : importando;
+        // An import block lasts until an import has gone through from start to end.
+        const int antes = importaciones;
+        for (int k = 0; k < 50 || (ahora == Importa && importaciones < antes + 2 && !fallo()); ++k) {
+            destino.agrega(guardaComanda(grande.port));
             QThread::msleep(10);
         }
     }
+    carga = Nada;
     fin = true;
     a.join();
     b.join();
+    c.join();
 
     const qint64 pedidos = [&] {
         Database db;
@@ -392,9 +450,15 @@ int mide(const QString &dir, int rondas)
     linea("guarda_comanda, two year reports running", cargado, 50);
     std::printf("  p99 ratio, during reports / alone: %.2f (goal <= 2); %d reports computed\n",
                 cargado.percentil(0.99) / idle.percentil(0.99), int(informes));
+    linea("guarda_comanda, a 5,000-dish menu importing", importando, 50);
+    std::printf("  p99 ratio, during imports / alone: %.2f (goal <= 2); %d imports (%d refused)\n",
+                importando.percentil(0.99) / idle.percentil(0.99), int(importaciones),
+                int(importacionesMal));
+    linea("menu import of 5,000 dishes (the upload)", importa, 0);
     const bool fallos = std::any_of(solo.valores().cbegin(), solo.valores().cend(),
                                     [](double v) { return v < 0; }) ||
-                        cargado.minimo() < 0 || idle.minimo() < 0 || vacio.minimo() < 0;
+                        cargado.minimo() < 0 || idle.minimo() < 0 || vacio.minimo() < 0 ||
+                        importando.minimo() < 0 || importacionesMal > 0;
     if (fallos)
         std::printf("  some orders failed (negative figures above)\n");
     return fallos ? 1 : 0;

@@ -345,8 +345,10 @@ HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario
             return ocupado();
         const Respuesta responde = aplaza();
         m_informes.lanza<MenuAdmin::Revision>(
-            [this, contenido = archivo->contenido](Database *) {
-                return m_menu.revisaArchivo(contenido);
+            [this, contenido = archivo->contenido](Database *db) {
+                return db ? m_menu.revisaArchivo(contenido, *db)
+                          : MenuAdmin::Revision{
+                                {}, {QStringLiteral("La base de datos no se pudo leer.")}, {}, -1};
             },
             [this, request, form, sesion, responde](const MenuAdmin::Revision &revision) {
                 responde(trasMenu(request, form, sesion, m_menu.aplica(revision)));

@@ -470,10 +470,10 @@ MenuAdmin::Resultado MenuAdmin::foto(const Formulario &form)
 
 MenuAdmin::Resultado MenuAdmin::importa(const QByteArray &bytes)
 {
-    return aplica(revisaArchivo(bytes));
+    return aplica(revisaArchivo(bytes, m_db));
 }
 
-MenuAdmin::Revision MenuAdmin::revisaArchivo(const QByteArray &bytes) const
+MenuAdmin::Revision MenuAdmin::revisaArchivo(const QByteArray &bytes, Database &lectura) const
 {
     Revision r;
     for (const MenuFile::Error &e : MenuFile::revisa(bytes, &r.carta))
@@ -488,6 +488,10 @@ MenuAdmin::Revision MenuAdmin::revisaArchivo(const QByteArray &bytes) const
         if (!problema.isEmpty())
             r.errores.append(QStringLiteral("%1: la foto %2 %3").arg(f.lugar, f.archivo, problema));
     }
+    if (r.errores.isEmpty()) {
+        r.version = lectura.versionCatalogo();
+        r.cambios = MenuFile::compara(lectura.carta(), r.carta);
+    }
     return r;
 }
 
@@ -496,7 +500,10 @@ MenuAdmin::Resultado MenuAdmin::aplica(const Revision &revision)
     if (!revision.errores.isEmpty())
         return {false, {}, revision.errores};
     const Json &carta = revision.carta;
-    const MenuFile::Cambios cambios = MenuFile::compara(m_db.carta(), carta);
+    // Found against the catalogue as it was checked, unless it changed since.
+    const MenuFile::Cambios cambios = m_db.versionCatalogo() == revision.version
+                                          ? revision.cambios
+                                          : MenuFile::compara(m_db.carta(), carta);
     QString error;
     if (!m_db.reemplazaCatalogo(carta, error)) {
         qCCritical(lcServer).noquote() << "back office: cannot replace the catalogue:" << error;

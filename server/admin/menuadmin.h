@@ -2,6 +2,7 @@
 
 #include "admin/adminpages.h"
 #include "admin/formulario.h"
+#include "menu/menufile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,13 +47,16 @@ public:
     Resultado foto(const Formulario &form);
     /// POST /admin/menu/archivo: a whole menu file, checked as the import checks it.
     Resultado importa(const QByteArray &bytes);
-    /// The two halves of importa(). The checks read the file and the photos but nothing of the
-    /// database, so they may run on any thread: the menu, or every error it has.
+    /// The two halves of importa(). The checks read the file, the photos and, through `lectura`
+    /// (a connection of the thread they run on), the catalogue it replaces: the menu and how it
+    /// differs, or every error it has.
     struct Revision {
         Json carta;
         QStringList errores;
+        MenuFile::Cambios cambios;
+        qint64 version = -1; ///< of the catalogue `cambios` were found against
     };
-    [[nodiscard]] Revision revisaArchivo(const QByteArray &bytes) const;
+    [[nodiscard]] Revision revisaArchivo(const QByteArray &bytes, Database &lectura) const;
     /// Replaces the catalogue with a menu revisaArchivo() accepted, in one transaction.
     Resultado aplica(const Revision &revision);
     /// The menu file of the current catalogue.

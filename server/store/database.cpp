@@ -621,9 +621,19 @@ bool Database::reemplazaCatalogo(const Json &carta, QString &error)
          {"extras_platillo", "articulos", "familias", "salsas", "picores", "extras"})
         if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)), error))
             return false;
+    // Each statement prepared once: a menu of thousands of dishes holds the write lock for the
+    // inserts only.
+    QHash<QString, QSqlQuery> preparadas;
     const auto inserta = [&](const QString &sql, const QVariantList &valores) {
-        QSqlQuery q(m_db);
-        q.prepare(sql);
+        auto it = preparadas.find(sql);
+        if (it == preparadas.end()) {
+            it = preparadas.insert(sql, QSqlQuery(m_db));
+            if (!it->prepare(sql)) {
+                error = it->lastError().text();
+                return false;
+            }
+        }
+        QSqlQuery &q = *it;
         for (const QVariant &v : valores)
             q.addBindValue(v);
         return run(q, error);
