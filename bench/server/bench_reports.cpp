@@ -4,7 +4,7 @@
 //   bench_reports genera DIR [--pedidos N] [--dias D] [--lineas L]
 //       fills the data folder DIR with N stored orders (default 1,000,000) spread over the last D
 //       days (default 1,095), with 1 to 4 lines (or exactly L), sauces, extras and kitchen states;
-//   bench_reports mide DIR [--rondas R]
+//   bench_reports mide DIR [--rondas R] [--server PATH]
 //       measures, in R alternating rounds: the sales page and its CSV for 366 and 7 days, the
 //       list of orders, the kitchen view, and "guarda_comanda" on DIR and on an empty folder,
 //       alone and while the year's report is computed over and over;
@@ -232,6 +232,8 @@ Respuesta pide(quint16 port, const QByteArray &metodo, const QByteArray &ruta,
 }
 
 std::atomic<int> g_orden{0};
+/// The kiosk-server program measured; `--server` names another build.
+QString g_programa = QStringLiteral(KIOSK_SERVER_EXE);
 
 /// A kiosk's order; each differs in its drinks, so none counts as a retry of the one before.
 double guardaComanda(quint16 port)
@@ -250,7 +252,7 @@ public:
     bool arranca(const QString &dir)
     {
         m_registro = QDir(dir).filePath(QStringLiteral("bench-server.log"));
-        m_proceso.setProgram(QStringLiteral(KIOSK_SERVER_EXE));
+        m_proceso.setProgram(g_programa);
         m_proceso.setArguments({QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--data"), dir});
         m_proceso.setStandardOutputFile(QProcess::nullDevice());
@@ -331,9 +333,7 @@ void linea(const char *que, const Cifras &c, double meta)
 
 int mide(const QString &dir, int rondas)
 {
-    QTemporaryDir vacia;
-    if (!genera(vacia.path(), 0, 1, 0))
-        return 2;
+    QTemporaryDir vacia; // the server makes its new database with the sample menu
     Servidor grande, pequeno;
     if (!grande.arranca(dir) || !pequeno.arranca(vacia.path())) {
         std::fprintf(stderr, "kiosk-server did not start\n");
@@ -380,33 +380,46 @@ int mide(const QString &dir, int rondas)
     enum Carga { Nada, Informes, Importa };
     std::atomic<int> carga{Nada};
     std::atomic<bool> fin{false};
-    std::atomic<int> informes{0}, importaciones{0}, importacionesMal{0};
+    std::atomic<int> informes{0}, importaciones{0}, importacionesMal{0}, enVuelo{0};
     Cifras importa;
     const auto oficina = [&](bool importador) {
         while (!fin) {
+            // Counted before the block is looked at, so a block never starts with one in flight.
+            ++enVuelo;
+            int espera = 1;
             if (carga == Informes && !importador) {
-                pide(grande.port, "GET", "/admin/ventas" + rango(366), cookie);
-                ++informes;
+                if (pide(grande.port, "GET", "/admin/ventas" + rango(366), cookie).status == 200) {
+                    ++informes;
+                    espera = 0;
+                } else {
+                    espera = 50;
+                }
             } else if (carga == Importa && importador) {
                 const Respuesta r = subeMenu(grande.port, cookie, csrf, menu);
-                if (r.status == 503) { // the last reports still running: as asked, later
-                    QThread::msleep(50);
-                    continue;
+                if (r.status == 503) { // reports still running: later, as asked
+                    espera = 50;
+                } else {
+                    espera = 0;
+                    importa.agrega(r.ms); // only this thread adds
+                    ++(r.status == 303 ? importaciones : importacionesMal);
+                    if (r.status != 303)
+                        std::fprintf(stderr, "menu import: %d %s\n", r.status,
+                                     r.cuerpo.left(300).constData());
                 }
-                importa.agrega(r.ms); // only this thread adds
-                ++(r.status == 303 ? importaciones : importacionesMal);
-                if (r.status != 303)
-                    std::fprintf(stderr, "menu import: %d %s\n", r.status,
-                                 r.cuerpo.left(300).constData());
-            } else {
-                QThread::msleep(1);
             }
+            --enVuelo;
+            if (espera > 0)
+                QThread::msleep(espera);
         }
     };
     const auto fallo = [&] { return importacionesMal > 0; };
     std::thread a(oficina, false), b(oficina, false), c(oficina, true);
     Cifras idle, cargado, importando;
     for (int bloque = 0; bloque < 3 * rondas; ++bloque) {
+        // Each block starts once the last one's requests have all been answered.
+        carga = Nada;
+        while (enVuelo > 0)
+            QThread::msleep(5);
         const Carga ahora = Carga(bloque % 3);
         carga = ahora;
         QThread::msleep(ahora == Nada ? 200 : 50);
@@ -540,12 +553,14 @@ int main(int argc, char **argv)
                       int(opcion(QStringLiteral("--lineas"), 0)))
                    ? 0
                    : 2;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--server")); i >= 0 && i + 1 < args.size())
+        g_programa = args[i + 1];
     if (modo == QLatin1String("mide") && args.size() >= 2)
         return mide(args[1], int(opcion(QStringLiteral("--rondas"), 10)));
     if (modo == QLatin1String("crece"))
         return crece(opcion(QStringLiteral("--pedidos"), 20000));
     std::fprintf(stderr, "usage: bench_reports genera DIR [--pedidos N] [--dias D] [--lineas L]\n"
-                         "       bench_reports mide DIR [--rondas R]\n"
+                         "       bench_reports mide DIR [--rondas R] [--server PATH]\n"
                          "       bench_reports crece [--pedidos N]\n");
     return 1;
 }
