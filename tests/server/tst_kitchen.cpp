@@ -347,7 +347,8 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         }
         // Back to the previous version's tables.
         for (const char *sql :
-             {"DROP INDEX pedidos_abiertos", "ALTER TABLE pedidos DROP COLUMN estado",
+             {"DROP INDEX pedidos_fecha", "DROP INDEX pedidos_abiertos",
+              "ALTER TABLE pedidos DROP COLUMN estado",
               "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
               "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "PRAGMA user_version=4"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
