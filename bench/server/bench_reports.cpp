@@ -334,6 +334,18 @@ void linea(const char *que, const Cifras &c, double meta)
 int mide(const QString &dir, int rondas)
 {
     QTemporaryDir vacia; // the server makes its new database with the sample menu
+    const QString archivo = QDir(dir).filePath(RestaurantServer::databaseFileName());
+    const auto ultimoPedido = [&archivo] {
+        Database db;
+        QString error;
+        if (!db.abreLectura(archivo, error))
+            return qint64(-1);
+        QSqlQuery q(QSqlDatabase::database(db.connectionName()));
+        return q.exec(QStringLiteral("SELECT MAX(pedido) FROM pedidos")) && q.next()
+                   ? q.value(0).toLongLong()
+                   : qint64(-1);
+    };
+    const qint64 generados = ultimoPedido();
     Servidor grande, pequeno;
     if (!grande.arranca(dir) || !pequeno.arranca(vacia.path())) {
         std::fprintf(stderr, "kiosk-server did not start\n");
@@ -425,10 +437,24 @@ int mide(const QString &dir, int rondas)
         QThread::msleep(ahora == Nada ? 200 : 50);
         Cifras &destino = ahora == Nada ? idle : ahora == Informes ? cargado : importando;
         // An import block lasts until an import has gone through from start to end.
-        const int antes = importaciones;
-        for (int k = 0; k < 50 || (ahora == Importa && importaciones < antes + 2 && !fallo()); ++k) {
+        // A report block lasts until two reports have been computed within it, an import block
+        // until two imports have gone through, and the order after the last import (which
+        // finds the kiosks' menu changed) counts in the import's block.
+        const int informesAntes = informes, importacionesAntes = importaciones;
+        const auto sigue = [&] {
+            if (ahora == Informes)
+                return informes < informesAntes + 2;
+            return ahora == Importa && importaciones < importacionesAntes + 2 && !fallo();
+        };
+        for (int k = 0; k < 50 || sigue(); ++k) {
             destino.agrega(guardaComanda(grande.port));
             QThread::msleep(10);
+        }
+        if (ahora == Importa) {
+            carga = Nada;
+            while (enVuelo > 0)
+                QThread::msleep(5);
+            destino.agrega(guardaComanda(grande.port));
         }
     }
     carga = Nada;
@@ -437,13 +463,7 @@ int mide(const QString &dir, int rondas)
     b.join();
     c.join();
 
-    const qint64 pedidos = [&] {
-        Database db;
-        QString error;
-        return db.abreLectura(QDir(dir).filePath(RestaurantServer::databaseFileName()), error)
-                   ? db.cuentaPedidos()
-                   : -1;
-    }();
+    const qint64 pedidos = generados;
     std::printf("kiosk-server (%s) on loopback, %lld stored orders, %d rounds, load %s\n",
                 KIOSK_BUILD_TYPE, qlonglong(pedidos), rondas,
                 qPrintable(QString::fromLatin1([] {
@@ -474,6 +494,22 @@ int mide(const QString &dir, int rondas)
                         importando.minimo() < 0 || importacionesMal > 0;
     if (fallos)
         std::printf("  some orders failed (negative figures above)\n");
+    // The orders this run stored go again, so that the next run finds the folder as generated.
+    if (generados > 0) {
+        Database db;
+        QString error;
+        if (db.open(archivo, error)) {
+            QSqlDatabase c = QSqlDatabase::database(db.connectionName());
+            c.transaction();
+            for (const char *tabla : {"pedido_extras", "pedido_lineas", "pedidos"}) {
+                QSqlQuery q(c);
+                q.prepare(QStringLiteral("DELETE FROM %1 WHERE pedido > ?").arg(QLatin1String(tabla)));
+                q.addBindValue(generados);
+                q.exec();
+            }
+            c.commit();
+        }
+    }
     return fallos ? 1 : 0;
 }
 
