@@ -12,6 +12,7 @@
 #include "store/reportrunner.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -321,11 +322,17 @@ void TestReports::reportsBeyondTheBoundAreAskedToWait()
     QFETCH(QByteArray, target);
     ReportRunner &informes = m_admin->informes();
     QCOMPARE(informes.maximo(), AdminHandler::Opciones{}.informesALaVez);
-    QSemaphore sigue;
-    int hechos = 0;
-    const auto espera = [&](Database *) {
-        sigue.tryAcquire(1, 60000);
-        return ReportRunner::Entrega([&hechos] { ++hechos; });
+    // Reports that wait until released; released too when a check below fails, and their
+    // state outlives this function, since the runner outlives it.
+    struct Estado {
+        QSemaphore sigue;
+        int hechos = 0;
+    };
+    const auto estado = std::make_shared<Estado>();
+    const auto suelta = qScopeGuard([&] { estado->sigue.release(informes.maximo()); });
+    const auto espera = [estado](Database *) {
+        estado->sigue.tryAcquire(1, 60000);
+        return ReportRunner::Entrega([estado] { ++estado->hechos; });
     };
     for (int i = 0; i < informes.maximo(); ++i)
         QVERIFY(informes.lanza(espera));
@@ -338,8 +345,8 @@ void TestReports::reportsBeyondTheBoundAreAskedToWait()
     QVERIFY(retry != ocupado.headers.cend());
     QVERIFY(retry->second.toInt() > 0);
 
-    sigue.release(informes.maximo());
-    QVERIFY(QTest::qWaitFor([&] { return hechos == informes.maximo(); }, 60000));
+    estado->sigue.release(informes.maximo());
+    QVERIFY(QTest::qWaitFor([&] { return estado->hechos == informes.maximo(); }, 60000));
     QCOMPARE(pide("GET", target).status, 200);
 }
 
