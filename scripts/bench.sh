@@ -46,6 +46,13 @@ run bench_hostile       bench/server/bench_hostile
 # marked ready and handed over: time to every screen, events lost, the server's memory (120 s;
 # --seconds 1200 for the memory's slope).
 run bench_kitchen       bench/server/bench_kitchen
+# A big restaurant: a data folder of 1,000,000 orders over three years (made once, about 30 s),
+# its reports and order list beside the kiosks' orders and a 5,000-dish menu import; then the
+# folder's growth per 1,000 orders by table and index.
+REPORTS_DIR="$PWD/$BUILD_DIR/bench-data/reports-1m"
+[ -e "$REPORTS_DIR/kiosk-server.sqlite" ] || run bench_reports bench/server/bench_reports genera "$REPORTS_DIR"
+run bench_reports       bench/server/bench_reports mide "$REPORTS_DIR"
+run bench_reports       bench/server/bench_reports crece
 # Start-up to the attract view beside a bare Qt Quick floor: the sample menu (with its cold first
 # start), then the generated large menu (made once: 5,000 dishes, 300 families, 2,000 sauces and
 # extras, a photo for each dish and family).

@@ -75,6 +75,20 @@ std::optional<HttpResponse> recurso(const QByteArray &path)
     return resourceResponse(it->first, it->second, kPolitica);
 }
 
+/// The answer while every report worker is busy: the browser may try again shortly.
+HttpResponse ocupado()
+{
+    HttpResponse r = html(503, AdminPages::pagina(
+                                   {QStringLiteral("Ocupado"), {}, {}},
+                                   AdminPages::mensaje(QStringLiteral("error"),
+                                                       QStringLiteral("Se están preparando otros "
+                                                                      "informes: vuelva a "
+                                                                      "intentarlo en unos "
+                                                                      "segundos."))));
+    r.headers.append({"Retry-After", QByteArray::number(ReportRunner::kReintentoSegundos)});
+    return r;
+}
+
 QDate fecha(const QString &texto)
 {
     return QDate::fromString(texto, Qt::ISODate);
@@ -85,7 +99,9 @@ QDate fecha(const QString &texto)
 AdminHandler::AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent)
     : QObject(parent), m_db(db), m_store(db), m_sesiones(m_store, opciones.inactividadSegundos),
       m_freno(opciones.freno), m_menu(db, photos), m_cocina(db),
-      m_terminales(db)
+      m_terminales(db),
+      m_informes(QSqlDatabase::database(db.connectionName(), false).databaseName(),
+                 opciones.informesALaVez)
 {
     m_reloj.start();
 }
@@ -142,7 +158,7 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
             return r;
         }
         if (path.startsWith("/admin/menu/"))
-            return menuPost(request, form, *sesion);
+            return menuPost(request, form, *sesion, aplaza);
         if (path.startsWith("/admin/cocina/"))
             return cocinaPost(request, form, *sesion, aplaza);
         if (path == "/admin/pedidos/anular")
@@ -161,13 +177,13 @@ HttpResponse AdminHandler::handle(const HttpRequest &request, const Aplaza &apla
     if (path == "/admin" || path == "/admin/")
         return redirige("/admin/ventas");
     if (path == "/admin/ventas")
-        return ventas(request, *sesion, false);
+        return ventas(request, *sesion, false, aplaza);
     if (path == "/admin/ventas.csv")
-        return ventas(request, *sesion, true);
+        return ventas(request, *sesion, true, aplaza);
     if (path == "/admin/menu" || path.startsWith("/admin/menu/"))
         return menuGet(request, *sesion);
     if (path == "/admin/pedidos")
-        return pedidos(request, *sesion);
+        return pedidos(request, *sesion, aplaza);
     if (path == "/admin/terminales") {
         const AdminPages::Marco marco{QStringLiteral("Terminales"), QStringLiteral("terminales"),
                                       sesion->csrf};
@@ -241,7 +257,7 @@ void AdminHandler::revisada(const QString &cliente, bool bien, const Respuesta &
 }
 
 HttpResponse AdminHandler::ventas(const HttpRequest &request, const Sesiones::Sesion &sesion,
-                                  bool csv)
+                                  bool csv, const Aplaza &aplaza)
 {
     const Formulario query = Formulario::deUrl(request.query);
     const QDate hoy = QDate::currentDate();
@@ -264,19 +280,30 @@ HttpResponse AdminHandler::ventas(const HttpRequest &request, const Sesiones::Se
             desde = hasta = hoy;
         return html(400, AdminPages::ventas(marco, desde, hasta, nullptr, error));
     }
-    const auto v = m_store.ventas(desde, hasta);
-    if (!v)
-        return html(500, AdminPages::ventas(marco, desde, hasta, nullptr,
-                                            QStringLiteral("No se pudieron leer los pedidos.")));
-    if (!csv)
-        return html(200, AdminPages::ventas(marco, desde, hasta, &*v, {}, m_db.nombresTerminales()));
-    HttpResponse r = respuesta(200, "text/csv; charset=utf-8",
-                               AdminPages::ventasCsv(desde, hasta, *v, m_db.nombresTerminales()));
-    r.headers.append({"Content-Disposition",
-                      QStringLiteral("attachment; filename=\"ventas-%1-%2.csv\"")
-                          .arg(desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate))
-                          .toLatin1()});
-    return r;
+    return informe(aplaza, [marco, desde, hasta, csv](Database *db) {
+        const auto v = db ? AdminStore(*db).ventas(desde, hasta) : std::nullopt;
+        if (!v)
+            return html(500, AdminPages::ventas(marco, desde, hasta, nullptr,
+                                                QStringLiteral("No se pudieron leer los pedidos.")));
+        if (!csv)
+            return html(200, AdminPages::ventas(marco, desde, hasta, &*v, {}, db->nombresTerminales()));
+        HttpResponse r =
+            respuesta(200, "text/csv; charset=utf-8", AdminPages::ventasCsv(desde, hasta, *v, db->nombresTerminales()));
+        r.headers.append({"Content-Disposition",
+                          QStringLiteral("attachment; filename=\"ventas-%1-%2.csv\"")
+                              .arg(desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate))
+                              .toLatin1()});
+        return r;
+    });
+}
+
+HttpResponse AdminHandler::informe(const Aplaza &aplaza,
+                                   std::function<HttpResponse(Database *)> trabajo)
+{
+    if (!m_informes.hayLugar())
+        return ocupado();
+    m_informes.lanza<HttpResponse>(std::move(trabajo), aplaza());
+    return {};
 }
 
 HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion)
@@ -320,10 +347,9 @@ HttpResponse AdminHandler::menuGet(const HttpRequest &request, const Sesiones::S
 }
 
 HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario &form,
-                                    const Sesiones::Sesion &sesion)
+                                    const Sesiones::Sesion &sesion, const Aplaza &aplaza)
 {
     const QByteArray &path = request.path;
-    const AdminPages::Marco marco{QStringLiteral("Menú"), QStringLiteral("menu"), sesion.csrf};
     MenuAdmin::Resultado r;
     if (path == "/admin/menu/cambia") {
         r = m_menu.cambia(form);
@@ -331,11 +357,35 @@ HttpResponse AdminHandler::menuPost(const HttpRequest &request, const Formulario
         r = m_menu.foto(form);
     } else if (path == "/admin/menu/archivo") {
         const Formulario::Archivo *archivo = form.archivo(QStringLiteral("archivo"));
-        r = archivo ? m_menu.importa(archivo->contenido)
-                    : MenuAdmin::Resultado{false, {}, {QStringLiteral("Elija un archivo de menú.")}};
+        if (!archivo)
+            return trasMenu(request, form, sesion,
+                            {false, {}, {QStringLiteral("Elija un archivo de menú.")}});
+        // A large file is checked beside the server's thread; only the one transaction that
+        // replaces the catalogue runs here.
+        if (!m_informes.hayLugar())
+            return ocupado();
+        const Respuesta responde = aplaza();
+        m_informes.lanza<MenuAdmin::Revision>(
+            [this, contenido = archivo->contenido](Database *db) {
+                return db ? m_menu.revisaArchivo(contenido, *db)
+                          : MenuAdmin::Revision{
+                                {}, {QStringLiteral("La base de datos no se pudo leer.")}, {}, -1};
+            },
+            [this, request, form, sesion, responde](const MenuAdmin::Revision &revision) {
+                responde(trasMenu(request, form, sesion, m_menu.aplica(revision)));
+            });
+        return {};
     } else {
         return rechazo(404, QStringLiteral("No existe esa acción."));
     }
+    return trasMenu(request, form, sesion, r);
+}
+
+HttpResponse AdminHandler::trasMenu(const HttpRequest &request, const Formulario &form,
+                                    const Sesiones::Sesion &sesion, const MenuAdmin::Resultado &r)
+{
+    const QByteArray &path = request.path;
+    const AdminPages::Marco marco{QStringLiteral("Menú"), QStringLiteral("menu"), sesion.csrf};
     const QString cliente = clientAddress(request.peer);
     if (!r.hecho) {
         qCInfo(lcServer).noquote() << cliente << "back office: change refused," << r.errores.size()
@@ -407,7 +457,8 @@ HttpResponse AdminHandler::cocinaPost(const HttpRequest &request, const Formular
     return r.hecho ? despuesDe(request, sesion, r, "/admin/cocina") : rechazado(r);
 }
 
-HttpResponse AdminHandler::pedidos(const HttpRequest &request, const Sesiones::Sesion &sesion)
+HttpResponse AdminHandler::pedidos(const HttpRequest &request, const Sesiones::Sesion &sesion,
+                                   const Aplaza &aplaza)
 {
     const Formulario query = Formulario::deUrl(request.query);
     const AdminPages::Marco marco{QStringLiteral("Pedidos"), QStringLiteral("pedidos"),
@@ -431,21 +482,27 @@ HttpResponse AdminHandler::pedidos(const HttpRequest &request, const Sesiones::S
             errores.append(QStringLiteral("Elija un día del calendario."));
     }
     b.pagina = qMax(0, query.valor(QStringLiteral("pagina")).toInt());
-    qint64 total = 0;
-    const auto lista = errores.isEmpty()
-                           ? m_db.buscaPedidos(b, Historial::kMaxRenglones, total)
-                           : QList<PedidoCocina>{};
     const MenuAdmin::Resultado ultimo = m_avisos.take(Secreto::huella(sesion.token));
-    QString cuerpo = QStringLiteral("<h2>Pedidos</h2>\n") +
-                     Historial::buscador(b, total, numero, dia);
-    if (!ultimo.aviso.isEmpty())
-        cuerpo += AdminPages::mensaje(QStringLiteral("hecho"), ultimo.aviso);
-    for (const QString &e : errores + ultimo.errores)
-        cuerpo += AdminPages::mensaje(QStringLiteral("error"), e);
-    cuerpo += Historial::html(lista, QDateTime::currentDateTime(), m_db.nombresTerminales(),
-                              sesion.csrf);
-    cuerpo += Historial::paginas(b, total, numero, dia);
-    return html(errores.isEmpty() ? 200 : 400, AdminPages::pagina(marco, cuerpo));
+    // The list is read on a report worker: a search over years of orders never holds the kiosks.
+    return informe(aplaza, [marco, b, errores, numero, dia, ultimo, csrf = sesion.csrf](Database *db) {
+        if (!db)
+            return html(500, AdminPages::pagina(
+                                 marco, AdminPages::mensaje(
+                                            QStringLiteral("error"),
+                                            QStringLiteral("No se pudieron leer los pedidos."))));
+        qint64 total = 0;
+        const auto lista = errores.isEmpty() ? db->buscaPedidos(b, Historial::kMaxRenglones, total)
+                                             : QList<PedidoCocina>{};
+        QString cuerpo = QStringLiteral("<h2>Pedidos</h2>\n") +
+                         Historial::buscador(b, total, numero, dia);
+        if (!ultimo.aviso.isEmpty())
+            cuerpo += AdminPages::mensaje(QStringLiteral("hecho"), ultimo.aviso);
+        for (const QString &e : errores + ultimo.errores)
+            cuerpo += AdminPages::mensaje(QStringLiteral("error"), e);
+        cuerpo += Historial::html(lista, QDateTime::currentDateTime(), db->nombresTerminales(), csrf);
+        cuerpo += Historial::paginas(b, total, numero, dia);
+        return html(errores.isEmpty() ? 200 : 400, AdminPages::pagina(marco, cuerpo));
+    });
 }
 
 HttpResponse AdminHandler::anula(const HttpRequest &request, const Formulario &form,

@@ -6,6 +6,7 @@
 #include "admin/terminalesadmin.h"
 #include "http/httpmessage.h"
 #include "store/adminstore.h"
+#include "store/reportrunner.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -30,6 +31,9 @@ public:
     struct Opciones {
         qint64 inactividadSegundos = 8 * 3600; ///< a session ends after this long unused
         Freno::Opciones freno;
+        /// Reports (sales, their CSV, the list of orders) computed at once, each on a worker
+        /// of its own; one more is answered 503 with Retry-After.
+        int informesALaVez = 2;
     };
 
     AdminHandler(Database &db, PhotoStore &photos, Opciones opciones, QObject *parent = nullptr);
@@ -41,16 +45,26 @@ public:
     /// Within a session, a photo or a whole menu file (16 MiB) with the form around it.
     static constexpr qint64 kMaxSubida = 17 * 1024 * 1024;
     HttpResponse handle(const HttpRequest &request, const Aplaza &aplaza);
+    /// The workers the reports run on.
+    [[nodiscard]] ReportRunner &informes() { return m_informes; }
 
 private:
     HttpResponse entra(const HttpRequest &request, const Aplaza &aplaza);
-    HttpResponse ventas(const HttpRequest &request, const Sesiones::Sesion &sesion, bool csv);
-    HttpResponse pedidos(const HttpRequest &request, const Sesiones::Sesion &sesion);
+    HttpResponse ventas(const HttpRequest &request, const Sesiones::Sesion &sesion, bool csv,
+                        const Aplaza &aplaza);
+    /// Answers later with what `trabajo` builds on a report worker from its read connection
+    /// (null when that could not be opened); 503 with Retry-After while the workers are full.
+    HttpResponse informe(const Aplaza &aplaza, std::function<HttpResponse(Database *)> trabajo);
+    HttpResponse pedidos(const HttpRequest &request, const Sesiones::Sesion &sesion,
+                         const Aplaza &aplaza);
     HttpResponse anula(const HttpRequest &request, const Formulario &form,
                        const Sesiones::Sesion &sesion);
     HttpResponse menuGet(const HttpRequest &request, const Sesiones::Sesion &sesion);
     HttpResponse menuPost(const HttpRequest &request, const Formulario &form,
-                          const Sesiones::Sesion &sesion);
+                          const Sesiones::Sesion &sesion, const Aplaza &aplaza);
+    /// The page after a menu change: the form or page again with its errors, or a redirect.
+    HttpResponse trasMenu(const HttpRequest &request, const Formulario &form,
+                          const Sesiones::Sesion &sesion, const MenuAdmin::Resultado &r);
     HttpResponse cocinaPost(const HttpRequest &request, const Formulario &form,
                             const Sesiones::Sesion &sesion, const Aplaza &aplaza);
     HttpResponse despuesDe(const HttpRequest &request, const Sesiones::Sesion &sesion,
@@ -68,4 +82,5 @@ private:
     /// What the last change of each session did, shown once by the page it leads to.
     QHash<QByteArray, MenuAdmin::Resultado> m_avisos;
     QElapsedTimer m_reloj;
+    ReportRunner m_informes;
 };

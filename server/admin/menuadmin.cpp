@@ -589,23 +589,40 @@ MenuAdmin::Resultado MenuAdmin::foto(const QString &nombreLista, const QString &
 
 MenuAdmin::Resultado MenuAdmin::importa(const QByteArray &bytes)
 {
-    Json carta;
-    Resultado r;
-    for (const MenuFile::Error &e : MenuFile::revisa(bytes, &carta))
+    return aplica(revisaArchivo(bytes, m_db));
+}
+
+MenuAdmin::Revision MenuAdmin::revisaArchivo(const QByteArray &bytes, Database &lectura) const
+{
+    Revision r;
+    for (const MenuFile::Error &e : MenuFile::revisa(bytes, &r.carta))
         r.errores.append(QStringLiteral("%1: %2").arg(e.lugar.isEmpty() ? QStringLiteral("/") : e.lugar,
                                                       e.texto));
     if (!r.errores.isEmpty())
         return r;
-    for (const MenuFile::Foto &f : MenuFile::fotos(carta)) {
+    for (const MenuFile::Foto &f : MenuFile::fotos(r.carta)) {
         const auto tipo = f.familia ? PhotoStore::Tipo::Familia : PhotoStore::Tipo::Articulo;
         const QString path = QDir(m_photos.carpeta(tipo)).filePath(f.archivo);
         const QString problema = MenuFile::revisaFoto(path);
         if (!problema.isEmpty())
             r.errores.append(QStringLiteral("%1: la foto %2 %3").arg(f.lugar, f.archivo, problema));
     }
-    if (!r.errores.isEmpty())
-        return r;
-    const MenuFile::Cambios cambios = MenuFile::compara(m_db.carta(), carta);
+    if (r.errores.isEmpty()) {
+        r.version = lectura.versionCatalogo();
+        r.cambios = MenuFile::compara(lectura.carta(), r.carta);
+    }
+    return r;
+}
+
+MenuAdmin::Resultado MenuAdmin::aplica(const Revision &revision)
+{
+    if (!revision.errores.isEmpty())
+        return {false, {}, revision.errores};
+    const Json &carta = revision.carta;
+    // Found against the catalogue as it was checked, unless it changed since.
+    const MenuFile::Cambios cambios = m_db.versionCatalogo() == revision.version
+                                          ? revision.cambios
+                                          : MenuFile::compara(m_db.carta(), carta);
     QString error;
     if (!m_db.reemplazaCatalogo(carta, error)) {
         qCCritical(lcServer).noquote() << "back office: cannot replace the catalogue:" << error;

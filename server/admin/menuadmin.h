@@ -2,6 +2,7 @@
 
 #include "admin/adminpages.h"
 #include "admin/formulario.h"
+#include "menu/menufile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -59,6 +60,18 @@ public:
     [[nodiscard]] static QString propuestaCodigo(const QString &nombre, const Json &platillos);
     /// POST /admin/menu/archivo: a whole menu file, checked as the import checks it.
     Resultado importa(const QByteArray &bytes);
+    /// The two halves of importa(). The checks read the file, the photos and, through `lectura`
+    /// (a connection of the thread they run on), the catalogue it replaces: the menu and how it
+    /// differs, or every error it has.
+    struct Revision {
+        Json carta;
+        QStringList errores;
+        MenuFile::Cambios cambios;
+        qint64 version = -1; ///< of the catalogue `cambios` were found against
+    };
+    [[nodiscard]] Revision revisaArchivo(const QByteArray &bytes, Database &lectura) const;
+    /// Replaces the catalogue with a menu revisaArchivo() accepted, in one transaction.
+    Resultado aplica(const Revision &revision);
     /// The menu file of the current catalogue.
     [[nodiscard]] QByteArray exporta();
     /// A photo's bytes and type for the pages' thumbnails; nothing for an unknown one.

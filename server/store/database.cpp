@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 10;
 
 /// The first version's tables; later versions change them with the steps below.
 const char *const kSchema[] = {
@@ -98,6 +98,12 @@ const char *const kVersion8[] = {
     "INSERT OR REPLACE INTO ajustes VALUES ('fotos_por_tratar', '1')",
     "CREATE TABLE terminales_vistas (cliente TEXT PRIMARY KEY, primera TEXT NOT NULL,"
     " ultima TEXT NOT NULL)",
+};
+
+/// Version 10: the reports read a range of days through the orders' time, and the day totals
+/// come from this index alone, without reading the orders' texts.
+const char *const kVersion10[] = {
+    "CREATE INDEX pedidos_fecha ON pedidos (fecha, total)",
 };
 
 /// Version 2: the kiosk's own prices beside the menu's (NULL where they agree or for orders of
@@ -313,6 +319,36 @@ bool Database::revisaIntegridad(QString &error)
     return false;
 }
 
+bool Database::abreLectura(const QString &file, QString &error)
+{
+    close();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(file);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open()) {
+        error = m_db.lastError().text();
+        close();
+        return false;
+    }
+    int version = -1;
+    {
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            version = q.value(0).toInt();
+        else
+            error = q.lastError().text();
+    }
+    if (version != kSchemaVersion) {
+        if (version >= 0)
+            error = QStringLiteral("database schema version %1, expected %2")
+                        .arg(version)
+                        .arg(kSchemaVersion);
+        close();
+        return false;
+    }
+    return true;
+}
+
 bool Database::creaEsquema(QString &error)
 {
     QSqlQuery q(m_db);
@@ -363,7 +399,7 @@ bool Database::migra(int desde, QString &error)
         int version;
         std::span<const char *const> pasos;
     } versiones[] = {{2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5},
-                      {6, kVersion6}, {7, kVersion7}, {8, kVersion8}};
+                      {6, kVersion6}, {7, kVersion7}, {8, kVersion8}, {10, kVersion10}};
     for (const auto &v : versiones)
         if (desde < v.version)
             for (const char *sql : v.pasos)
@@ -771,9 +807,19 @@ bool Database::reemplazaCatalogo(const Json &carta, QString &error,
          {"extras_platillo", "articulos", "familias", "salsas", "picores", "extras"})
         if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)), error))
             return false;
+    // Each statement prepared once: a menu of thousands of dishes holds the write lock for the
+    // inserts only.
+    QHash<QString, QSqlQuery> preparadas;
     const auto inserta = [&](const QString &sql, const QVariantList &valores) {
-        QSqlQuery q(m_db);
-        q.prepare(sql);
+        auto it = preparadas.find(sql);
+        if (it == preparadas.end()) {
+            it = preparadas.insert(sql, QSqlQuery(m_db));
+            if (!it->prepare(sql)) {
+                error = it->lastError().text();
+                return false;
+            }
+        }
+        QSqlQuery &q = *it;
         for (const QVariant &v : valores)
             q.addBindValue(v);
         return run(q, error);

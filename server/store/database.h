@@ -144,6 +144,9 @@ public:
 
     /// Opens (creating when needed) the database file; returns false with a reason in `error`.
     bool open(const QString &file, QString &error);
+    /// Opens an existing database file for reading only, beside a writer that opened it with
+    /// open(): no schema step is run, and a file of another schema version is refused.
+    bool abreLectura(const QString &file, QString &error);
     void close();
 
     /// True when the catalogue is empty (a fresh database).

@@ -390,7 +390,7 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
         }
         // Back to the previous version's tables.
         for (const char *sql :
-             {"DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
+             {"DROP INDEX pedidos_fecha", "DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
               "ALTER TABLE pedidos DROP COLUMN numero",
               "ALTER TABLE pedidos DROP COLUMN jornada", "DROP INDEX pedidos_abiertos",
               "ALTER TABLE pedidos DROP COLUMN estado",

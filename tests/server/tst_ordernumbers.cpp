@@ -210,7 +210,7 @@ void TestOrderNumbers::upgradedFolderKeepsContinuous()
     {
         QSqlQuery q(QSqlDatabase::database(m_db->connectionName()));
         for (const char *sql :
-             {"DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
+             {"DROP INDEX pedidos_fecha", "DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
               "ALTER TABLE pedidos DROP COLUMN numero",
               "ALTER TABLE pedidos DROP COLUMN jornada", "DROP TABLE claves_comanda",
               "DROP TABLE fotos_pendientes",
