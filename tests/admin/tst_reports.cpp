@@ -119,10 +119,10 @@ void TestReports::initTestCase()
             // Prices in whole cents that a double does not hold exactly.
             const qint64 precio = 1000 + qint64(azar() % 9000) + (i == 0 ? 5 : 1);
             OrderCheck::Linea l{codigo, codigo.toLower(), 1 + qint64(azar() % 3), precio, precio,
-                                {}, {}};
+                                {}, {}, {}};
             if (azar() % 2)
                 l.extras.append({QStringLiteral("QUESO_EXTRA"), QStringLiteral("Queso"),
-                                 1 + qint64(azar() % 2), 1505, 1505, {}});
+                                 1 + qint64(azar() % 2), 1505, 1505, {}, {}});
             e.comanda.total += l.cantidad * l.precio;
             for (const auto &x : l.extras)
                 e.comanda.total += x.cantidad * x.precio;

@@ -21,7 +21,7 @@ bool nuevaCarpeta(const QString &dir, QString &error)
     if (!RestaurantServer::preparaDatos(dir, db, photos, error))
         return false;
     OrderCheck::Comanda c;
-    c.lineas = {{QStringLiteral("LIMONADA"), QStringLiteral("Limonada Natural"), 1, 3200, 3200, {}, {}}};
+    c.lineas = {{QStringLiteral("LIMONADA"), QStringLiteral("Limonada Natural"), 1, 3200, 3200, {}, {}, {}}};
     c.total = c.totalKiosco = 3200;
     return db.guardaComanda(c, QStringLiteral("LIMONADA|1|32.0||\u00C7"), QStringLiteral("10.0.0.7"),
                             {}, error)
