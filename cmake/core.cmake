@@ -30,7 +30,8 @@ set(KIOSK_CORE_SOURCES
   src/backend/databaseprovider.cpp src/backend/databaseprovider.h
   src/backend/mensajesprovider.cpp src/backend/mensajesprovider.h
   src/backend/providererror.h
-  # drive folders, preferences, formatting
+  # drive folders, preferences, formatting; the system calls (posix/, windows/) are listed below
+  src/platform/carpeta.cpp src/platform/carpeta.h
   src/platform/console.cpp src/platform/console.h
   src/platform/drivefolders.cpp src/platform/drivefolders.h
   src/platform/formato.cpp src/platform/formato.h
@@ -69,6 +70,14 @@ set(KIOSK_CORE_SOURCES
   src/pages/salsapage.cpp src/pages/salsapage.h
   src/pages/salsasmodel.cpp src/pages/salsasmodel.h
   src/pages/terminarpage.cpp src/pages/terminarpage.h)
+# Every call to the operating system goes through src/platform/; what differs between the
+# systems lives in one file per system there. tests/portability checks that no POSIX header or
+# call appears anywhere else in src/ or app/.
+if(WIN32)
+  list(APPEND KIOSK_CORE_SOURCES src/platform/windows/carpeta.cpp)
+else()
+  list(APPEND KIOSK_CORE_SOURCES src/platform/posix/carpeta.cpp)
+endif()
 
 set(KIOSK_QML_FILES
   qml/Main.qml qml/NavigationStack.qml

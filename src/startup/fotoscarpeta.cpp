@@ -7,12 +7,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include <dirent.h>
-
 namespace FotosCarpeta {
 
 namespace {
@@ -26,44 +20,6 @@ constexpr QDir::Filters kEntradas =
 QFileInfoList entradas(const QString &folder)
 {
     return QDir(folder).entryInfoList(kEntradas, QDir::Name);
-}
-
-QStringList nombres(const QString &folder)
-{
-    // QDir makes a file information object for every entry before it filters and sorts them:
-    // about 9,000 instructions an entry, 48 M for the large menu's 5,300 photos. Every entry
-    // counts here and none is looked at, so the folder's own listing gives the same names, put
-    // in the same order (QDir::Name: QString's case-sensitive order). A folder that cannot be
-    // read that way, or one holding a name that is not UTF-8 (QDir leaves such names out), is
-    // left to QDir.
-    QStringList lista;
-    if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
-        bool propia = true;
-        for (;;) {
-            // readdir sets errno only when it fails; its end leaves it as it was.
-            errno = 0;
-            const dirent *e = ::readdir(d);
-            if (!e) {
-                propia = errno == 0;
-                break;
-            }
-            const char *n = e->d_name;
-            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-                continue;
-            const QByteArrayView bytes(n, qsizetype(std::strlen(n)));
-            if (!bytes.isValidUtf8()) {
-                propia = false;
-                break;
-            }
-            lista.append(QString::fromUtf8(bytes));
-        }
-        ::closedir(d);
-        if (propia) {
-            std::sort(lista.begin(), lista.end());
-            return lista;
-        }
-    }
-    return QDir(folder).entryList(kEntradas, QDir::Name);
 }
 
 std::optional<QString> entrada(const QString &nombre, const QDateTime &modificado)

@@ -1,7 +1,7 @@
 #include "startup/memoriaprevia.h"
 
 #include "platform/heap.h"
-#include "startup/fotoscarpeta.h"
+#include "platform/carpeta.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -77,7 +77,7 @@ void MemoriaPrevia::lista(const QStringList &carpetas)
     QList<Listada> listadas;
     for (const QString &carpeta : carpetas)
         listadas.append(
-            {carpeta, QFileInfo(carpeta).lastModified(), FotosCarpeta::nombres(carpeta)});
+            {carpeta, QFileInfo(carpeta).lastModified(), Carpeta::nombres(carpeta)});
     m_promesaCarpetas.set_value(std::move(listadas));
 }
 

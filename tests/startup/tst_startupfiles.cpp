@@ -397,7 +397,7 @@ void TestStartupFiles::nombresComoQDir()
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QStringList esperados = QDir(carpeta).entryList(kTodas, QDir::Name);
     QCOMPARE(esperados.size(), listadas);
-    QCOMPARE(FotosCarpeta::nombres(carpeta), esperados);
+    QCOMPARE(Carpeta::nombres(carpeta), esperados);
     // QTemporaryDir cannot remove the names it cannot decode.
     for (const QByteArray &entrada : entradas) {
         if (!entrada.contains(':') && entrada != "-" && entrada != ".")
@@ -443,8 +443,8 @@ void TestStartupFiles::memoriaPrevia()
     QVERIFY(!previa.toma<picores>(QStringLiteral("picoresLista"), QStringLiteral("[]")));
     QVERIFY(!previa.toma<familias>(QStringLiteral("familiasLista"), QStringLiteral("[]")));
     // The folder's names, in name order, once.
-    QCOMPARE(previa.tomaNombres(fotos), std::optional<QStringList>(FotosCarpeta::nombres(fotos)));
-    QCOMPARE(FotosCarpeta::nombres(fotos),
+    QCOMPARE(previa.tomaNombres(fotos), std::optional<QStringList>(Carpeta::nombres(fotos)));
+    QCOMPARE(Carpeta::nombres(fotos),
              QStringList({QStringLiteral("B.png"), QStringLiteral("a.png")}));
     QVERIFY(!previa.tomaNombres(fotos));
 
