@@ -1,5 +1,5 @@
 // Process entry of the kiosk.
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
 

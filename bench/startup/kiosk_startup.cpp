@@ -8,7 +8,7 @@
 //                                             family photos (a first start downloads them)
 //
 // Lines printed: "attract-ns N", "attract-pictures-ns N", "peak-rss-kib N".
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
 #include "memoria.h"

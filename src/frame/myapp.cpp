@@ -3,7 +3,7 @@
 #include "frame/fondotarjeta.h"
 #include "frame/fonts.h"
 #include "frame/graphicsbackend.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "frame/lectorfotos.h"
 #include "platform/console.h"
 #include "platform/heap.h"

@@ -1,7 +1,7 @@
 #include "order/homepage.h"
 
 #include "frame/apptheme.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "order/detallepedido.h"
 #include "order/espejo.h"
 #include "platform/console.h"

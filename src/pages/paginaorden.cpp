@@ -1,6 +1,6 @@
 #include "pages/paginaorden.h"
 
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "order/espejo.h"
 #include "order/homepage.h"
 #include "order/tabcontroller.h"

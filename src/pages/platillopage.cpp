@@ -1,6 +1,6 @@
 #include "pages/platillopage.h"
 
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "order/espejo.h"
 #include "order/homepage.h"
 

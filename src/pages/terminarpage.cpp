@@ -1,7 +1,7 @@
 #include "pages/terminarpage.h"
 
 #include "frame/apptheme.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "platform/console.h"
 #include "platform/formato.h"
 

@@ -5,7 +5,7 @@
 #include "startup/carouselpage_partes.h"
 #include "startup/carpetas.h"
 #include "startup/fotoscarpeta.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "platform/console.h"
 
 #include <utility>

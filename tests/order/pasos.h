@@ -5,7 +5,7 @@
 // pickers. The script names what the customer touches; what the pages make of it (portions
 // offered, names, quantities, sauce texts) is theirs alone.
 #include "backend/mensajesprovider.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "order/homepage.h"
 #include "order/pedido.h"
 #include "pages/extraspage.h"

@@ -8,7 +8,7 @@
 #include "startup/configuracion.h"
 #include "startup/errorlog.h"
 #include "startup/fotoscarpeta.h"
-#include "startup/memoriaprevia.h"
+#include "services/memoriaprevia.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // A small catalogue and a kiosk wired to a scripted server, shared by the order tests.
 #include "catalog/catalogolistas.h"
 #include "datos.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "scriptedserver.h"
 
 #include <QDir>

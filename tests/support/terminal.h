@@ -4,7 +4,7 @@
 // the services over them, and a scripted restaurant server with a small catalogue.
 
 #include "datos.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "scriptedserver.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "startup/memoriaprevia.h"
+#include "services/memoriaprevia.h"
 
 #include "platform/heap.h"
 #include "platform/carpeta.h"
