@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     // When the catalogue (from the cache) and the connection test were ready.
     qint64 catalogo = -1;
     qint64 conexion = -1;
-    if (CarouselPage *c = myApp.portada()) {
+    if (CarouselPage *c = myApp.carousel()) {
         const auto anota = [c, &catalogo, &conexion] {
             if (catalogo < 0 && c->puedeIniciar())
                 catalogo = SondaCuadro::ahoraNs();

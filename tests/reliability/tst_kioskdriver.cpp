@@ -57,7 +57,7 @@ void TestKioskDriver::ordersOnePlainDish()
             QStringLiteral("/quintorapi.php %1 200 ").arg(QLatin1String(accion)));
     };
     QVERIFY(KioskDriver::waitUntil(
-        [&] { return veces("compara_imagenes_articulos") == 2 && !kiosk.attract()->recargando(); },
+        [&] { return veces("compara_imagenes_articulos") == 2 && !kiosk.carousel()->recargando(); },
         20000));
     for (const char *accion : {"consulta_articulos", "consulta_extras", "consulta_salsas",
                                "consulta_picores", "compara_imagenes_familias"})
@@ -76,10 +76,10 @@ void TestKioskDriver::viewShowsTheStartUpRunOnce()
     QVERIFY(kiosk.waitUntilReady());
     // The attract screen on the window shows the state whose start-up the program began before
     // the views were made, not one of its own.
-    auto *pagina = kiosk.window()->findChild<QQuickItem *>(QStringLiteral("portada"));
+    auto *pagina = kiosk.window()->findChild<QQuickItem *>(QStringLiteral("carouselPage"));
     QVERIFY(pagina);
     QCOMPARE(pagina->property("controller").value<QObject *>(),
-             static_cast<QObject *>(kiosk.attract()));
+             static_cast<QObject *>(kiosk.carousel()));
     QVERIFY(kiosk.find(QStringLiteral("Toca la pantalla para iniciar")));
     // The sequence ran once: one connection test and one request per catalogue part.
     const auto veces = [&](const char *accion) {

@@ -119,9 +119,9 @@ QQuickWindow *KioskDriver::window() const
     return m_app ? m_app->window() : nullptr;
 }
 
-CarouselPage *KioskDriver::attract() const
+CarouselPage *KioskDriver::carousel() const
 {
-    return m_app ? m_app->portada() : nullptr;
+    return m_app ? m_app->carousel() : nullptr;
 }
 
 int KioskDriver::depth() const
@@ -135,7 +135,7 @@ bool KioskDriver::waitUntilReady(int timeoutMs)
 {
     return waitUntil(
         [this] {
-            const CarouselPage *c = attract();
+            const CarouselPage *c = carousel();
             return c && c->vista() != CarouselPage::Vista::Cargando;
         },
         timeoutMs);

@@ -79,7 +79,7 @@ public:
     [[nodiscard]] QString preferencesFile() const { return m_preferencesFile; }
     [[nodiscard]] QQuickWindow *window() const;
     /// The attract screen's controller (state, readiness flags and lists).
-    [[nodiscard]] CarouselPage *attract() const;
+    [[nodiscard]] CarouselPage *carousel() const;
     /// Pages on the navigation stack: 1 attract screen, 2 order screen, 3 confirmation page.
     [[nodiscard]] int depth() const;
 
