@@ -89,11 +89,12 @@ void TestKioskDriver::viewShowsTheStartUpRunOnce()
     QVERIFY(KioskDriver::waitUntil([&] {
         return veces("compara_imagenes_articulos") > 0 && veces("compara_imagenes_familias") > 0;
     }, 20000));
-    QTest::qWait(200);
-    for (const char *accion : {"(connection test)", "consulta_articulos", "consulta_extras",
-                               "consulta_salsas", "consulta_picores",
-                               "compara_imagenes_articulos", "compara_imagenes_familias"})
+    QVERIFY(kiosk.valla());
+    for (const char *accion : {"consulta_articulos", "consulta_extras", "consulta_salsas",
+                               "consulta_picores", "compara_imagenes_articulos",
+                               "compara_imagenes_familias"})
         QVERIFY2(veces(accion) == 1, accion);
+    QCOMPARE(veces("(connection test)"), 2); // the start-up's and the fence
     QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
 }
 

@@ -1,4 +1,5 @@
 #include "kioskdriver.h"
+#include "valla.h"
 
 #include "accesible.h"
 
@@ -290,12 +291,7 @@ QStringList KioskDriver::filesUnderRoot() const
 
 bool KioskDriver::valla(int timeoutMs)
 {
-    // Shared with the callbacks, which may still come after a fence that timed out.
-    const auto terminada = std::make_shared<bool>(false);
-    m_services->database()->conecctionIntent(
-        nullptr, [terminada](bool) { *terminada = true; },
-        [terminada](const ProviderError &) { *terminada = true; });
-    return waitUntil([terminada] { return *terminada; }, timeoutMs);
+    return ::valla(*m_services, timeoutMs);
 }
 
 bool KioskDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)
