@@ -8,10 +8,10 @@
 //                                             family photos (a first start downloads them)
 //
 // Lines printed: "attract-ns N", "attract-pictures-ns N", "peak-rss-kib N".
-#include "services/kioskservices.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
 #include "memoria.h"
+#include "services/kioskservices.h"
 #include "sondacuadro.h"
 #include "startup/carouselpage.h"
 

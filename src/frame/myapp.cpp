@@ -3,10 +3,10 @@
 #include "frame/fondotarjeta.h"
 #include "frame/fonts.h"
 #include "frame/graphicsbackend.h"
-#include "services/kioskservices.h"
 #include "frame/lectorfotos.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "services/kioskservices.h"
 #include "startup/carouselpage.h"
 
 #include <QDebug>

@@ -1,9 +1,9 @@
 #include "pages/terminarpage.h"
 
 #include "frame/apptheme.h"
-#include "services/kioskservices.h"
 #include "platform/console.h"
 #include "platform/formato.h"
+#include "services/kioskservices.h"
 
 TerminarPage::TerminarPage(QObject *parent) : QObject(parent) {}
 

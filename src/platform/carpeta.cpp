@@ -16,9 +16,8 @@ QStringList nombres(const QString &folder)
         std::sort(lista->begin(), lista->end());
         return *std::move(lista);
     }
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace Carpeta

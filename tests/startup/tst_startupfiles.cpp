@@ -3,12 +3,12 @@
 // the program's own JPEG pictures.
 #include "catalog/errors.h"
 #include "platform/preferencias.h"
+#include "services/memoriaprevia.h"
 #include "startup/base64estricto.h"
 #include "startup/carouselpage.h"
 #include "startup/configuracion.h"
 #include "startup/errorlog.h"
 #include "startup/fotoscarpeta.h"
-#include "services/memoriaprevia.h"
 
 #include <QDir>
 #include <QFile>

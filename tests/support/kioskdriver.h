@@ -16,9 +16,9 @@
 // platform a 1920x1080 screen (the kiosk's layout is in fractions of the screen), prepares the
 // application as the kiosk's main does and turns accessibility on.
 
-#include "services/kioskservices.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
+#include "services/kioskservices.h"
 
 #include <QAccessible>
 #include <QByteArray>

@@ -22,9 +22,9 @@ std::optional<QStringList> nombresDelSistema(const QString &folder)
         patron += QLatin1Char('\\');
     patron += QLatin1Char('*');
     WIN32_FIND_DATAW datos;
-    HANDLE h = ::FindFirstFileExW(reinterpret_cast<LPCWSTR>(patron.utf16()), FindExInfoBasic,
-                                  &datos, FindExSearchNameMatch, nullptr,
-                                  FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE h =
+        ::FindFirstFileExW(reinterpret_cast<LPCWSTR>(patron.utf16()), FindExInfoBasic, &datos,
+                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     QStringList lista;
     if (h == INVALID_HANDLE_VALUE) {
         // A drive's empty root folder has no "." entry, so nothing at all matches there.
