@@ -29,7 +29,7 @@ set(KIOSK_CORE_SOURCES
   src/backend/databaseprovider.cpp src/backend/databaseprovider.h
   src/backend/mensajesprovider.cpp src/backend/mensajesprovider.h
   src/backend/providererror.h
-  # drive folders, preferences, formatting; the system calls (posix/, windows/) are listed below
+  # drive folders, preferences, formatting
   src/platform/carpeta.cpp src/platform/carpeta.h
   src/platform/console.cpp src/platform/console.h
   src/platform/drivefolders.cpp src/platform/drivefolders.h
@@ -75,14 +75,10 @@ set(KIOSK_CORE_SOURCES
 # folders before it, never one after it (tests/structure/layers.py checks it; ARCHITECTURE.md
 # says what each holds).
 set(KIOSK_LAYERS platform catalog backend services startup frame order pages)
-# Every call to the operating system goes through src/platform/; what differs between the
-# systems lives in one file per system there. tests/portability checks that no POSIX header or
-# call appears anywhere else in src/ or app/.
-if(WIN32)
-  list(APPEND KIOSK_CORE_SOURCES src/platform/windows/carpeta.cpp)
-else()
-  list(APPEND KIOSK_CORE_SOURCES src/platform/posix/carpeta.cpp)
-endif()
+# Every call to the operating system goes through src/platform/, by Qt's own API where it is fast
+# enough; what only one system has would go in src/platform/posix/ or src/platform/windows/,
+# listed here by the target system. tests/structure checks that no POSIX header or call appears
+# anywhere else in src/ or app/.
 
 set(KIOSK_QML_FILES
   qml/Main.qml qml/NavigationStack.qml

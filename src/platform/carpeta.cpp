@@ -2,20 +2,13 @@
 
 #include <QDir>
 
-#include <algorithm>
-
 namespace Carpeta {
 
 QStringList nombres(const QString &folder)
 {
-    // QDir makes a file information object for every entry before it filters and sorts them:
-    // about 9,000 instructions an entry, 48 M for the large menu's 5,300 photos. Every entry
-    // counts here and none is looked at, so the system's own listing gives the same names, put
-    // in the same order. A folder it cannot list is left to QDir.
-    if (std::optional<QStringList> lista = nombresDelSistema(folder)) {
-        std::sort(lista->begin(), lista->end());
-        return *std::move(lista);
-    }
+    // QDir makes a file information object for every entry, which the system's own listing
+    // (readdir) would not: on the large menu's 5,300 photos that cost 2-3.5 ms of a 60 ms
+    // start-up, the folders being listed ahead on a thread. Not worth a listing of each system.
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
