@@ -1,7 +1,7 @@
 // Process entry of the kiosk.
-#include "frame/kioskservices.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
+#include "services/kioskservices.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>

@@ -10,7 +10,6 @@ set(KIOSK_CORE_SOURCES
   src/frame/lectorfotos.cpp src/frame/lectorfotos.h
   src/frame/marca.cpp src/frame/marca.h
   src/frame/fondotarjeta.cpp src/frame/fondotarjeta.h
-  src/frame/kioskservices.cpp src/frame/kioskservices.h
   src/frame/myapp.cpp src/frame/myapp.h
   src/frame/windowmanager.cpp src/frame/windowmanager.h
   # catalogue records and their JSON forms
@@ -32,6 +31,7 @@ set(KIOSK_CORE_SOURCES
   src/backend/mensajesprovider.cpp src/backend/mensajesprovider.h
   src/backend/providererror.h
   # drive folders, preferences, formatting
+  src/platform/carpeta.cpp src/platform/carpeta.h
   src/platform/console.cpp src/platform/console.h
   src/platform/drivefolders.cpp src/platform/drivefolders.h
   src/platform/formato.cpp src/platform/formato.h
@@ -39,8 +39,10 @@ set(KIOSK_CORE_SOURCES
   src/platform/miniaturas.cpp src/platform/miniaturas.h
   src/platform/jsonlimits.cpp src/platform/jsonlimits.h
   src/platform/lecturaini.cpp src/platform/lecturaini.h
-  src/platform/listadocarpeta.cpp src/platform/listadocarpeta.h
   src/platform/preferencias.cpp src/platform/preferencias.h
+  # the services main makes once and hands down, and the catalogue cache they read ahead
+  src/services/kioskservices.cpp src/services/kioskservices.h
+  src/services/memoriaprevia.cpp src/services/memoriaprevia.h
   # attract screen and start-up
   src/startup/anillocarga.cpp src/startup/anillocarga.h
   src/startup/base64estricto.cpp src/startup/base64estricto.h
@@ -51,7 +53,6 @@ set(KIOSK_CORE_SOURCES
   src/startup/configuracion.cpp src/startup/configuracion.h
   src/startup/errorlog.cpp src/startup/errorlog.h
   src/startup/fotoscarpeta.cpp src/startup/fotoscarpeta.h
-  src/startup/memoriaprevia.cpp src/startup/memoriaprevia.h
   src/startup/nombrefoto.cpp src/startup/nombrefoto.h
   # the order and its screen
   src/order/detallepedido.cpp src/order/detallepedido.h
@@ -71,6 +72,14 @@ set(KIOSK_CORE_SOURCES
   src/pages/salsapage.cpp src/pages/salsapage.h
   src/pages/salsasmodel.cpp src/pages/salsasmodel.h
   src/pages/terminarpage.cpp src/pages/terminarpage.h)
+# The folders of src/ from the bottom up: a folder includes its own headers and those of the
+# folders before it, never one after it (tests/structure/layers.py checks it; ARCHITECTURE.md
+# says what each holds).
+set(KIOSK_LAYERS platform catalog backend services startup frame order pages)
+# Every call to the operating system goes through src/platform/, by Qt's own API where it is fast
+# enough; what only one system has would go in src/platform/posix/ or src/platform/windows/,
+# listed here by the target system. tests/structure checks that no POSIX header or call appears
+# anywhere else in src/ or app/.
 
 set(KIOSK_QML_FILES
   qml/Main.qml qml/NavigationStack.qml

@@ -3,7 +3,6 @@ set(KIOSK_SERVER_SRC ${CMAKE_CURRENT_SOURCE_DIR}/../server)
 list(APPEND FUZZ_EXTRA_SOURCES
   ${KIOSK_SRC}/startup/configuracion.cpp ${KIOSK_SRC}/startup/base64estricto.cpp
   ${KIOSK_SRC}/startup/fotoscarpeta.cpp ${KIOSK_SRC}/startup/nombrefoto.cpp ${KIOSK_SRC}/platform/drivefolders.cpp
-  ${KIOSK_SRC}/platform/listadocarpeta.cpp
   ${KIOSK_SRC}/platform/preferencias.cpp ${KIOSK_SRC}/platform/lecturaini.cpp
   ${KIOSK_SRC}/catalog/listajson.cpp
   ${KIOSK_SERVER_SRC}/protocol/ordertext.cpp ${KIOSK_SERVER_SRC}/protocol/photolist.cpp)

@@ -13,10 +13,10 @@ Window {
     id: root
 
     required property KioskServices services
-    /// The attract screen's state, its start-up already under way (made by the program).
-    required property CarouselPageController inicio
+    /// The attract screen's controller, its start-up already under way (made by the program).
+    required property CarouselPageController carousel
     /// The attract screen is still working out what to show (the window is held back meanwhile).
-    readonly property bool cargando: portada.controller.vista === CarouselPageController.Cargando
+    readonly property bool cargando: root.carousel.vista === CarouselPageController.Cargando
     /// The window's first frame is on the screen (set by the program).
     property bool mostrada: false
     /// The navigation stack, once it holds the attract screen.
@@ -29,12 +29,12 @@ Window {
     color: "black"
 
     CarouselPage {
-        id: portada
-        objectName: "portada"
+        id: carouselPage
+        objectName: "carouselPage"
         width: root.width
         height: root.height
         services: root.services
-        iniciado: root.inicio
+        controller: root.carousel
         navigation: root.navegacion
         // The carousel's pictures are decoded after the first frame rather than beside it.
         cargaFotos: root.mostrada
@@ -47,7 +47,7 @@ Window {
         asynchronous: true
         source: "NavigationStack.qml"
         onLoaded: {
-            pila.item.push(portada)
+            pila.item.push(carouselPage)
             root.navegacion = pila.item
         }
     }

@@ -476,7 +476,7 @@ bool Banco::ronda()
     costoCuadro(QStringLiteral("sauces"));
 
     // The first sauce card.
-    const auto &salsasLista = m_k.attract()->salsasLista();
+    const auto &salsasLista = m_k.carousel()->salsasLista();
     const QString salsa =
         limpio(salsasLista.value(0) ? salsasLista.at(0)->nombre_salsa : std::nullopt);
     QQuickItem *tarjeta = m_k.find(salsa, QAccessible::Button);
@@ -568,7 +568,7 @@ void Banco::memoria()
 
 bool Banco::corre(int rondas)
 {
-    CarouselPage *c = m_k.attract();
+    CarouselPage *c = m_k.carousel();
     m_plan = planea(*c);
     if (m_plan.familia < 0) {
         linea("the menu has no dish with one sauce and extras");

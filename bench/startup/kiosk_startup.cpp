@@ -8,10 +8,10 @@
 //                                             family photos (a first start downloads them)
 //
 // Lines printed: "attract-ns N", "attract-pictures-ns N", "peak-rss-kib N".
-#include "frame/kioskservices.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
 #include "memoria.h"
+#include "services/kioskservices.h"
 #include "sondacuadro.h"
 #include "startup/carouselpage.h"
 
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     // When the catalogue (from the cache) and the connection test were ready.
     qint64 catalogo = -1;
     qint64 conexion = -1;
-    if (CarouselPage *c = myApp.portada()) {
+    if (CarouselPage *c = myApp.carousel()) {
         const auto anota = [c, &catalogo, &conexion] {
             if (catalogo < 0 && c->puedeIniciar())
                 catalogo = SondaCuadro::ahoraNs();

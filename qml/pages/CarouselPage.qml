@@ -16,11 +16,9 @@ Item {
     required property Item navigation
     /// The carousel's pictures may be decoded.
     property bool cargaFotos: true
-    /// The screen's state when the program made it and started its start-up before this view
-    /// was made; without it the page makes its own and starts it as it is made.
-    property CarouselPageController iniciado: null
-
-    readonly property CarouselPageController controller: root.iniciado ? root.iniciado : propio
+    /// The screen's controller, made by the program, which may have begun its start-up before
+    /// this view was made; the view goes on with the sequence as it is made.
+    required property CarouselPageController controller
     readonly property bool enCima: !root.navigation || root.navigation.currentItem === root
 
     /// The catalogue of an order asked for before the navigation stack was set.
@@ -53,10 +51,6 @@ Item {
         color: "black"
     }
 
-    CarouselPageController {
-        id: propio
-        services: root.iniciado ? null : root.services
-    }
     Binding {
         target: root.controller
         property: "altoFotoTarjetas"
@@ -173,7 +167,7 @@ Item {
         CarruselAnuncios {
             id: vistaCarrusel
             objectName: "carrusel"
-            controlador: root.controller
+            carousel: root.controller
             avanza: root.enCima
             cargaFotos: root.cargaFotos
             onTocado: root.toca()

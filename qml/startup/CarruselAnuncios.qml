@@ -9,7 +9,7 @@ PathView {
     id: root
 
     /// Gives the pictures (`fuentesAnuncios`) and the enlargement curve (`escalaCentro`).
-    required property CarouselPageController controlador
+    required property CarouselPageController carousel
     /// The automatic advance may run (the attract screen is the top page).
     property bool avanza: true
     /// The pictures may be decoded.
@@ -22,7 +22,7 @@ PathView {
 
     readonly property int enCamino: Math.min(root.count, 3)
 
-    model: root.controlador.fuentesAnuncios
+    model: root.carousel.fuentesAnuncios
     clip: true
     interactive: root.count > 1
     pathItemCount: root.enCamino
@@ -56,7 +56,7 @@ PathView {
 
         width: root.width
         height: root.height
-        scale: root.controlador.escalaCentro((pagina.x + pagina.width / 2 - root.width / 2)
+        scale: root.carousel.escalaCentro((pagina.x + pagina.width / 2 - root.width / 2)
                                              / root.width)
 
         Image {

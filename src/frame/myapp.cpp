@@ -3,11 +3,11 @@
 #include "frame/fondotarjeta.h"
 #include "frame/fonts.h"
 #include "frame/graphicsbackend.h"
-#include "frame/kioskservices.h"
 #include "frame/lectorfotos.h"
 #include "platform/console.h"
 #include "platform/drivefolders.h"
 #include "platform/heap.h"
+#include "services/kioskservices.h"
 #include "startup/carouselpage.h"
 #include "startup/errorlog.h"
 
@@ -113,10 +113,10 @@ bool MyApp::run()
     // connection test is under way while the views compile, and the server's answer can be in
     // before the first frame is due. The view shows this very state (Main.qml hands it to
     // CarouselPage).
-    m_portada = std::make_unique<CarouselPage>(m_services);
-    QQmlEngine::setContextForObject(m_portada.get(), m_engine.rootContext());
-    QQmlEngine::setObjectOwnership(m_portada.get(), QQmlEngine::CppOwnership);
-    m_portada->initHastaAnuncios();
+    m_carousel = std::make_unique<CarouselPage>(m_services);
+    QQmlEngine::setContextForObject(m_carousel.get(), m_engine.rootContext());
+    QQmlEngine::setObjectOwnership(m_carousel.get(), QQmlEngine::CppOwnership);
+    m_carousel->initHastaAnuncios();
     registerTypeface();
     GraphicsBackend::choose();
     // The catalogue's steps take the cache read ahead. Ready by now (a small menu), they run
@@ -124,7 +124,7 @@ bool MyApp::run()
     // until the view's items are made meanwhile: the view goes on with the sequence as it is
     // made.
     if (m_services.memoriaPrevia().lista())
-        m_portada->init();
+        m_carousel->init();
     if (component.isLoading()) {
         QEventLoop loop;
         connect(&component, &QQmlComponent::statusChanged, &loop, &QEventLoop::quit);
@@ -133,7 +133,7 @@ bool MyApp::run()
     if (component.isReady())
         m_root.reset(component.createWithInitialProperties(
             {{QStringLiteral("services"), QVariant::fromValue(&m_services)},
-             {QStringLiteral("inicio"), QVariant::fromValue(m_portada.get())}}));
+             {QStringLiteral("carousel"), QVariant::fromValue(m_carousel.get())}}));
     QQuickWindow *w = window();
     if (!w) {
         qWarning().noquote() << component.errorString().trimmed();

@@ -30,7 +30,7 @@ public:
 
     [[nodiscard]] QQuickWindow *window() const;
     /// The attract screen's state and start-up work, made and started by run().
-    [[nodiscard]] CarouselPage *portada() const { return m_portada.get(); }
+    [[nodiscard]] CarouselPage *carousel() const { return m_carousel.get(); }
     [[nodiscard]] QQmlApplicationEngine &engine() { return m_engine; }
 
     /// Makes every process-wide setting the views rely on: the light palette, the controls style,
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<Marca> m_marca;
     QQmlApplicationEngine m_engine;
     /// The attract screen's state; outlives the views that show it.
-    std::unique_ptr<CarouselPage> m_portada;
+    std::unique_ptr<CarouselPage> m_carousel;
     /// The window the views made; goes before the engine.
     std::unique_ptr<QObject> m_root;
     QPointer<QQuickWindow> m_heldWindow;

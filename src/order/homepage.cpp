@@ -1,10 +1,10 @@
 #include "order/homepage.h"
 
 #include "frame/apptheme.h"
-#include "frame/kioskservices.h"
 #include "order/detallepedido.h"
 #include "order/espejo.h"
 #include "platform/console.h"
+#include "services/kioskservices.h"
 
 #include <cmath>
 

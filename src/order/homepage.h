@@ -13,6 +13,8 @@
 #include <optional>
 
 class KioskServices;
+// The property of that type needs the whole class in the generated meta-object code.
+Q_MOC_INCLUDE("services/kioskservices.h")
 
 /// Where the order list stands: its smallest and largest scroll offsets and the current one.
 struct PosicionLista {

@@ -1,9 +1,9 @@
 #include "pages/paginaorden.h"
 
-#include "frame/kioskservices.h"
 #include "order/espejo.h"
 #include "order/homepage.h"
 #include "order/tabcontroller.h"
+#include "services/kioskservices.h"
 
 namespace {
 

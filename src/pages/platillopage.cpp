@@ -1,8 +1,8 @@
 #include "pages/platillopage.h"
 
-#include "frame/kioskservices.h"
 #include "order/espejo.h"
 #include "order/homepage.h"
+#include "services/kioskservices.h"
 
 PlatilloPage::PlatilloPage(QObject *parent) : QObject(parent) {}
 

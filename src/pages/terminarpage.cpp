@@ -2,9 +2,9 @@
 
 #include "backend/databaseprovider.h"
 #include "frame/apptheme.h"
-#include "frame/kioskservices.h"
 #include "platform/console.h"
 #include "platform/formato.h"
+#include "services/kioskservices.h"
 
 TerminarPage::TerminarPage(QObject *parent)
     : QObject(parent), m_clave(DatabaseProvider::nuevaClave())

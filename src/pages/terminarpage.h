@@ -7,6 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 class KioskServices;
+// The property of that type needs the whole class in the generated meta-object code.
+Q_MOC_INCLUDE("services/kioskservices.h")
 struct ProviderError;
 
 /// The confirmation page: stores the finished order with "guarda_comanda", shows a progress view

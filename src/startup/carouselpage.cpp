@@ -3,7 +3,7 @@
 #include "startup/carouselpage_partes.h"
 #include "startup/carpetas.h"
 #include "startup/fotoscarpeta.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 

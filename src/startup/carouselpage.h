@@ -3,7 +3,7 @@
 #include "catalog/catalogo.h"
 #include "catalog/catalogolistas.h"
 #include "startup/errorlog.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 
 #include <QObject>
 #include <QPointer>

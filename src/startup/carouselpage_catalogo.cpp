@@ -4,7 +4,7 @@
 
 #include "startup/carouselpage_partes.h"
 #include "catalog/mismaforma.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "platform/console.h"
 #include "platform/formato.h"
 

@@ -5,7 +5,7 @@
 #include "startup/carouselpage_partes.h"
 #include "startup/carpetas.h"
 #include "startup/fotoscarpeta.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "platform/console.h"
 
 #include <utility>
@@ -136,7 +136,7 @@ template <class T> void CarouselPage::configuraFotos(const ParteFotos<T> &parte)
     // have been read ahead, at the start.
     const std::optional<QStringList> previos = m_services->memoriaPrevia().tomaNombres(carpeta);
     FotosCarpeta::asigna(this->*parte.lista, carpeta,
-                         previos ? *previos : FotosCarpeta::nombres(carpeta), [] {});
+                         previos ? *previos : Carpeta::nombres(carpeta), [] {});
     this->*parte.conRutas = true;
     Console::print(parte.asignadas);
     actualiza([&] { marca(this->*parte.bandera); });
@@ -178,7 +178,7 @@ template <class T> void CarouselPage::configuraNuevas(const ParteFotos<T> &parte
     // listing too.
     const QString carpeta = (m_services->folders().*parte.carpeta)();
     revisaCarpeta(carpeta, parte.faltaCarpeta, this, m_services->mensajes(), false);
-    FotosCarpeta::asigna(this->*parte.nueva, carpeta, FotosCarpeta::nombres(carpeta), [] {});
+    FotosCarpeta::asigna(this->*parte.nueva, carpeta, Carpeta::nombres(carpeta), [] {});
     this->*parte.nuevaLista = true;
     Console::print(parte.asignadas);
     if (!m_fotosFamiliasNuevas || !m_fotosArticulosNuevas)
@@ -257,7 +257,7 @@ template <class T> void CarouselPage::asignaDescargadas(const ParteFotos<T> &par
     // The photos that arrived after the assignment listed the folder. The records in use may be
     // an open order screen's: new records take their place, the screen keeps the ones it has.
     const QString carpeta = (m_services->folders().*parte.carpeta)();
-    const QStringList nombres = FotosCarpeta::nombres(carpeta);
+    const QStringList nombres = Carpeta::nombres(carpeta);
     if (this->*parte.nuevaLista)
         FotosCarpeta::asigna(this->*parte.nueva, carpeta, nombres, [] {});
     Lista<T> copia;

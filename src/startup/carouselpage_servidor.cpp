@@ -4,7 +4,7 @@
 #include "startup/carouselpage_partes.h"
 #include "startup/carpetas.h"
 #include "startup/configuracion.h"
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 #include "platform/console.h"
 
 #include <utility>

@@ -2,13 +2,10 @@
 
 #include "startup/base64estricto.h"
 #include "platform/formato.h"
-#include "platform/listadocarpeta.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-#include <algorithm>
 
 namespace FotosCarpeta {
 
@@ -23,21 +20,6 @@ constexpr QDir::Filters kEntradas =
 QFileInfoList entradas(const QString &folder)
 {
     return QDir(folder).entryInfoList(kEntradas, QDir::Name);
-}
-
-QStringList nombres(const QString &folder)
-{
-    // QDir makes a file information object for every entry before it filters and sorts them:
-    // about 9,000 instructions an entry, 48 M for the large menu's 5,300 photos. Every entry
-    // counts here and none is looked at, so the folder's own listing gives the same names, put
-    // in the same order (QDir::Name: QString's case-sensitive order). A folder that cannot be
-    // read that way (or on Windows), or one holding a name that is not UTF-8 (QDir leaves such
-    // names out), is left to QDir.
-    if (auto lista = ListadoCarpeta::nombres(folder)) {
-        std::sort(lista->begin(), lista->end());
-        return *lista;
-    }
-    return QDir(folder).entryList(kEntradas, QDir::Name);
 }
 
 std::optional<QString> entrada(const QString &nombre, const QDateTime &modificado)

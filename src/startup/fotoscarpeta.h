@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/catalogo.h"
+#include "platform/carpeta.h"
 #include "platform/drivefolders.h"
 #include "startup/nombrefoto.h"
 
@@ -43,10 +44,6 @@ enum class Guardado {
                               const std::optional<QString> &extension,
                               const std::optional<QString> &contenido, QString *motivo = nullptr);
 
-/// The names of the entries directly in `folder` (files and subfolders), in name order; no file's
-/// details are read.
-[[nodiscard]] QStringList nombres(const QString &folder);
-
 /// Gives each entry of `folder` named in `nombres` (its names in name order) to the first record
 /// of `lista` whose `archivo_imagen`, trimmed and in upper case, equals the entry's name in upper
 /// case: that record's `ubicacion_imagen` becomes the entry's full path. `asignada` is called
@@ -78,7 +75,7 @@ void asigna(const Lista<T> &lista, const QString &folder, const QStringList &nom
 template <class T>
 void asigna(const Lista<T> &lista, const QString &folder, const std::function<void()> &asignada)
 {
-    asigna(lista, folder, nombres(folder), asignada);
+    asigna(lista, folder, Carpeta::nombres(folder), asignada);
 }
 
 } // namespace FotosCarpeta

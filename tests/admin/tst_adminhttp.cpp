@@ -351,8 +351,18 @@ void TestAdminHttp::loginGivesAStrictCookieStoredOnlyAsAHash()
         found = found || q.value(0).toByteArray() == Secreto::huella(token);
     }
     QVERIFY(found);
-    QVERIFY(!QFile(m_server.databaseFile()).open(QIODevice::ReadOnly) ||
-            !QFile(m_server.databaseFile()).readAll().contains(token));
+    // Nor do its files: the main file and the write-ahead log, where the newest pages are until
+    // they are copied back (the log may be gone by then).
+    const QByteArray bytes = QByteArray::fromBase64(token, QByteArray::Base64UrlEncoding);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile file(m_server.databaseFile() + suffix);
+        if (!suffix.isEmpty() && !file.exists())
+            continue;
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QByteArray content = file.readAll();
+        QVERIFY2(!content.contains(token) && !content.contains(bytes),
+                 qPrintable(file.fileName() + QStringLiteral(" holds the token")));
+    }
 }
 
 void TestAdminHttp::salesFromStoredOrders()

@@ -2,13 +2,13 @@
 // sample catalogue, walks through one personalizado dish and saves a picture of every step:
 //   compose_preview <folder>
 // (run it under a display: the pictures are grabbed from the window as it is drawn).
-#include "frame/kioskservices.h"
 #include "frame/myapp.h"
 #include "order/homepage.h"
 #include "pages/continuarpage.h"
 #include "pages/extraspage.h"
 #include "pages/platillopage.h"
 #include "pages/salsapage.h"
+#include "services/kioskservices.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // that takes sauces and extras, and a way to find controls as assistive technology sees them.
 #include "accesible.h"
 #include "catalog/catalogolistas.h"
-#include "frame/kioskservices.h"
 #include "scriptedserver.h"
+#include "services/kioskservices.h"
 
 #include <QAccessible>
 #include <QQmlEngine>

@@ -5,13 +5,13 @@
 // pickers. The script names what the customer touches; what the pages make of it (portions
 // offered, names, quantities, sauce texts) is theirs alone.
 #include "backend/mensajesprovider.h"
-#include "frame/kioskservices.h"
 #include "order/homepage.h"
 #include "order/pedido.h"
 #include "pages/extraspage.h"
 #include "pages/paginaorden.h"
 #include "pages/platillopage.h"
 #include "pages/salsapage.h"
+#include "services/kioskservices.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -7,6 +7,7 @@
 #include "pages/platillopage.h"
 #include "pages/terminarpage.h"
 #include "pasos.h"
+#include "valla.h"
 
 #include <QSignalSpy>
 #include <QSignalSpy>
@@ -235,7 +236,7 @@ private slots:
                                  kiosko.server.requests().cend(),
                                  [&](const RecordedRequest &r) { return r.body == esperado; });
         };
-        QTest::qWait(100);
+        QVERIFY(valla(*kiosko.services));
         const auto peticiones = kiosko.server.requests().size();
         PlatilloPage pagina;
         pagina.setMostrada(false);
@@ -243,8 +244,8 @@ private slots:
         pagina.componentComplete();
         home.seleccionarFamilia(0);
         pagina.seleccionarPlatillo(0);
-        QTest::qWait(100);
-        QCOMPARE(kiosko.server.requests().size(), peticiones);
+        QVERIFY(valla(*kiosko.services));
+        QCOMPARE(kiosko.server.requests().size(), peticiones + 1); // the fence alone
         QCOMPARE(home.pedido()->estado().articuloActual.articulo, QString());
 
         for (int visita = 1; visita <= 2; ++visita) {

@@ -483,7 +483,7 @@ SoakResult runSoak(const SoakOptions &options)
         result.failure = QStringLiteral("the kiosk did not get ready");
         return result;
     }
-    const CarouselPage &attract = *kiosk.attract();
+    const CarouselPage &attract = *kiosk.carousel();
     const Menu menu = menuOf(attract);
     const QString loaded = catalogueState(attract);
     if (!menu.unpriced.isEmpty()) {

@@ -250,7 +250,7 @@ void TestFaults::startupFaults()
     QVERIFY2(sameEntries(errorLog(kiosk), entries), errorLog(kiosk).constData());
 
     // The loading view stays; the kiosk answers every touch: each dialog closes by its button.
-    CarouselPage *attract = kiosk.attract();
+    CarouselPage *attract = kiosk.carousel();
     QCOMPARE(attract->vista(), CarouselPage::Vista::Cargando);
     QCOMPARE(attract->conexionLista(), !connectionFails);
     QCOMPARE(attract->picoresListos(), !failedQueries.contains(kPicores));
@@ -465,9 +465,9 @@ void TestFaults::serverComesBackAtStart()
     KioskDriver kiosk(options);
     QVERIFY(kiosk.start());
     QVERIFY(kiosk.waitUntil([&] { return kiosk.dialogTitles().size() == 5; }, 15000));
-    QCOMPARE(kiosk.attract()->vista(), CarouselPage::Vista::Cargando);
-    QVERIFY(kiosk.attract()->extrasListos() && kiosk.attract()->salsasListas() &&
-            kiosk.attract()->picoresListos() && kiosk.attract()->articulosListos());
+    QCOMPARE(kiosk.carousel()->vista(), CarouselPage::Vista::Cargando);
+    QVERIFY(kiosk.carousel()->extrasListos() && kiosk.carousel()->salsasListas() &&
+            kiosk.carousel()->picoresListos() && kiosk.carousel()->articulosListos());
 
     QVERIFY(proxy.listen());
     while (kiosk.dialogTitles().constLast() != kConexion)

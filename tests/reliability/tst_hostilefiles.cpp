@@ -284,7 +284,7 @@ void TestHostileFiles::hostileConfiguration()
                                      QStringLiteral("Error en la consulta de salsas")}));
     QVERIFY(console.lines().contains(lectura));
     QVERIFY(!kiosk.services().preferencias()->getString(QStringLiteral("host")));
-    QCOMPARE(kiosk.attract()->vista(), CarouselPage::Vista::Cargando);
+    QCOMPARE(kiosk.carousel()->vista(), CarouselPage::Vista::Cargando);
     // "Reintentar" reads the file again, with the same result.
     for (int i = 0; i < 4; ++i)
         QVERIFY(kiosk.tapDialogButton(QStringLiteral("OK")));
@@ -323,8 +323,8 @@ void TestHostileFiles::corruptAndHugePictures()
 
     QVERIFY(kiosk.start());
     QVERIFY(kiosk.waitUntilReady());
-    QCOMPARE(kiosk.attract()->vista(), CarouselPage::Vista::Carrusel);
-    QCOMPARE(kiosk.attract()->anuncios().size(), 5);
+    QCOMPARE(kiosk.carousel()->vista(), CarouselPage::Vista::Carrusel);
+    QCOMPARE(kiosk.carousel()->anuncios().size(), 5);
     // The carousel turns through every picture in name order (it advances every 4 s), round to
     // the first again: the picture that stands at the centre of the view changes each time. The
     // readable one is drawn there; the others leave the background.

@@ -57,7 +57,7 @@ void TestKioskDriver::ordersOnePlainDish()
             QStringLiteral("/quintorapi.php %1 200 ").arg(QLatin1String(accion)));
     };
     QVERIFY(KioskDriver::waitUntil(
-        [&] { return veces("compara_imagenes_articulos") == 2 && !kiosk.attract()->recargando(); },
+        [&] { return veces("compara_imagenes_articulos") == 2 && !kiosk.carousel()->recargando(); },
         20000));
     for (const char *accion : {"consulta_articulos", "consulta_extras", "consulta_salsas",
                                "consulta_picores", "compara_imagenes_familias"})
@@ -76,10 +76,10 @@ void TestKioskDriver::viewShowsTheStartUpRunOnce()
     QVERIFY(kiosk.waitUntilReady());
     // The attract screen on the window shows the state whose start-up the program began before
     // the views were made, not one of its own.
-    auto *pagina = kiosk.window()->findChild<QQuickItem *>(QStringLiteral("portada"));
+    auto *pagina = kiosk.window()->findChild<QQuickItem *>(QStringLiteral("carouselPage"));
     QVERIFY(pagina);
     QCOMPARE(pagina->property("controller").value<QObject *>(),
-             static_cast<QObject *>(kiosk.attract()));
+             static_cast<QObject *>(kiosk.carousel()));
     QVERIFY(kiosk.find(QStringLiteral("Toca la pantalla para iniciar")));
     // The sequence ran once: one connection test and one request per catalogue part.
     const auto veces = [&](const char *accion) {
@@ -89,11 +89,12 @@ void TestKioskDriver::viewShowsTheStartUpRunOnce()
     QVERIFY(KioskDriver::waitUntil([&] {
         return veces("compara_imagenes_articulos") > 0 && veces("compara_imagenes_familias") > 0;
     }, 20000));
-    QTest::qWait(200);
-    for (const char *accion : {"(connection test)", "consulta_articulos", "consulta_extras",
-                               "consulta_salsas", "consulta_picores",
-                               "compara_imagenes_articulos", "compara_imagenes_familias"})
+    QVERIFY(kiosk.valla());
+    for (const char *accion : {"consulta_articulos", "consulta_extras", "consulta_salsas",
+                               "consulta_picores", "compara_imagenes_articulos",
+                               "compara_imagenes_familias"})
         QVERIFY2(veces(accion) == 1, accion);
+    QCOMPARE(veces("(connection test)"), 2); // the start-up's and the fence
     QVERIFY2(server.stop(), qPrintable(server.log().right(2000)));
 }
 

@@ -81,7 +81,14 @@ public:
             },
             ms);
     }
-    [[nodiscard]] QByteArray received() const { return m_got; }
+    /// Everything the server has sent so far, with what has just come in and nobody read yet.
+    [[nodiscard]] QByteArray received()
+    {
+        if (m_socket.state() == QAbstractSocket::ConnectedState)
+            (void)m_socket.waitForReadyRead(0);
+        m_got += m_socket.readAll();
+        return m_got;
+    }
 
 private:
     bool complete(QByteArray &whole)

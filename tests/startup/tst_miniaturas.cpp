@@ -1,12 +1,12 @@
 // The card photos' thumbnails: decoded as Qt Quick decodes the photo for the card, kept for the
 // photo as it is, made ahead in the background, and what the cards are given.
-#include "frame/kioskservices.h"
 #include "frame/lectorfotos.h"
 #include "frame/myapp.h"
 #include "order/homepage.h"
 #include "order/tarjetasmodel.h"
 #include "pedidofixture.h"
 #include "platform/miniaturas.h"
+#include "services/kioskservices.h"
 
 #include <QDir>
 #include <QFile>

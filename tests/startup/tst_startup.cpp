@@ -3,6 +3,7 @@
 #include "consolerecorder.h"
 #include "startup/carouselpage.h"
 #include "terminal.h"
+#include "valla.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -169,9 +170,9 @@ void TestStartup::inicioEnDosPartes()
 
     page.initHastaAnuncios();
     QVERIFY(server.waitForRequests(1));
-    QTest::qWait(100);
-    QCOMPARE(server.requests().size(), 1);
-    QCOMPARE(server.requests().at(0).action, QString()); // the connection test
+    QVERIFY(valla(t.services()));
+    QCOMPARE(server.requests().size(), 2); // the connection test and the fence
+    QCOMPARE(server.requests().at(0).action, QString());
     QVERIFY(deMemoria().isEmpty());
     QVERIFY(!page.articulosListos());
 
@@ -182,14 +183,15 @@ void TestStartup::inicioEnDosPartes()
     QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
     page.init();
     page.initHastaAnuncios();
-    QTest::qWait(100);
+    QVERIFY(valla(t.services()));
     QCOMPARE(deMemoria().size(), 6);
     for (const QString &accion :
-         {QString(), QStringLiteral("consulta_articulos"), QStringLiteral("consulta_extras"),
+         {QStringLiteral("consulta_articulos"), QStringLiteral("consulta_extras"),
           QStringLiteral("consulta_salsas"), QStringLiteral("consulta_picores"),
           QStringLiteral("compara_imagenes_articulos"), QStringLiteral("compara_imagenes_familias")})
         QCOMPARE(server.requestsFor(accion).size(), 1);
-    QCOMPARE(server.requests().size(), 7);
+    QCOMPARE(server.requestsFor(QString()).size(), 3); // one connection test and two fences
+    QCOMPARE(server.requests().size(), 9);
 }
 
 void TestStartup::fallasDeConsulta_data()
@@ -336,7 +338,8 @@ void TestStartup::recuperaLoQueFallo()
     page.init();
     const int dialogos = 1 + (apagado ? 4 : int(fallan.size()));
     QTRY_COMPARE_WITH_TIMEOUT(m->count(), dialogos, 10000);
-    QTest::qWait(100);
+    QVERIFY(valla(t.services()));
+    QCOMPARE(m->count(), dialogos);
     QCOMPARE(page.vista(), Vista::Cargando);
 
     if (apagado)
@@ -345,7 +348,7 @@ void TestStartup::recuperaLoQueFallo()
     server.clearRequests();
     QVERIFY(pulsa(m, QStringLiteral("Error"), 0));
     QTRY_COMPARE_WITH_TIMEOUT(page.vista(), Vista::Respaldo, 10000);
-    QTest::qWait(100);
+    QVERIFY(valla(t.services()));
     QCOMPARE(m->count(), dialogos - 1);
     // The downloaded photo is the dish's.
     QTRY_COMPARE(page.articulosLista().at(0)->ubicacion_imagen,

@@ -3,12 +3,12 @@
 // the program's own JPEG pictures.
 #include "catalog/errors.h"
 #include "platform/preferencias.h"
+#include "services/memoriaprevia.h"
 #include "startup/base64estricto.h"
 #include "startup/carouselpage.h"
 #include "startup/configuracion.h"
 #include "startup/errorlog.h"
 #include "startup/fotoscarpeta.h"
-#include "startup/memoriaprevia.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,8 +66,6 @@ private slots:
     void entrada_data();
     void entrada();
     void asigna();
-    void nombresComoQDir_data();
-    void nombresComoQDir();
     void memoriaPrevia();
     void memoriaPreviaLeeParaLaTienda();
     void errorLogPorMinuto();
@@ -336,75 +331,6 @@ void TestStartupFiles::asigna()
     QCOMPARE(redibujos, 1);
 }
 
-void TestStartupFiles::nombresComoQDir_data()
-{
-    // Entries to make in a folder: "d:" a folder, "l:" a link to the first file, "r:" a broken
-    // link, "p:" a named pipe, anything else a file; names as raw bytes.
-    QTest::addColumn<QList<QByteArray>>("entradas");
-    QTest::addColumn<int>("listadas"); // what QDir lists of them
-    QTest::newRow("missing folder") << QList<QByteArray>{"-"} << 0;
-    QTest::newRow("empty folder") << QList<QByteArray>{} << 0;
-    QTest::newRow("photos, cases and digits")
-        << QList<QByteArray>{"b.png", "A.png", "a.png", "10.png", "9.png", "B.PNG", "_x.jpg",
-                             "~y.jpg", "Z z.png", "a.png.bak"}
-        << 10;
-    QTest::newRow("hidden entries, folders, links, a pipe")
-        << QList<QByteArray>{"foto.png", ".oculta.png", "d:sub", "d:.sub", "l:enlace.png",
-                             "r:roto.png", "p:tubo", "..doble", "."}
-        << 8;
-    QTest::newRow("names beyond ASCII")
-        << QList<QByteArray>{"jalape\xC3\xB1o.png", "jalapen\xCC\x83o.png", "\xC3\xA9.png",
-                             "e.png", "\xEF\xBD\x9A.png", "\xF0\x9F\x98\x80.png",
-                             "\xE2\x82\xAC.png", "\x7F.png"}
-        << 8;
-    // QDir leaves out the names it cannot decode.
-    QTest::newRow("names that are not UTF-8")
-        << QList<QByteArray>{"a.png", "\xFF.png", "jalape\xF1o.png", "z.png"} << 2;
-}
-
-void TestStartupFiles::nombresComoQDir()
-{
-    QFETCH(QList<QByteArray>, entradas);
-    QFETCH(int, listadas);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString carpeta =
-        entradas == QList<QByteArray>{"-"} ? dir.filePath(QStringLiteral("no-existe")) : dir.path();
-    const QByteArray base = QFile::encodeName(dir.path()) + '/';
-    QByteArray primero;
-    for (const QByteArray &entrada : entradas) {
-        if (entrada == "-" || entrada == ".")
-            continue;
-        const QByteArray nombre = entrada.mid(entrada.indexOf(':') + 1);
-        const QByteArray ruta = base + nombre;
-        if (entrada.startsWith("d:")) {
-            QCOMPARE(::mkdir(ruta.constData(), 0755), 0);
-        } else if (entrada.startsWith("l:")) {
-            QCOMPARE(::symlink(primero.constData(), ruta.constData()), 0);
-        } else if (entrada.startsWith("r:")) {
-            QCOMPARE(::symlink((base + "no-existe").constData(), ruta.constData()), 0);
-        } else if (entrada.startsWith("p:")) {
-            QCOMPARE(::mkfifo(ruta.constData(), 0644), 0);
-        } else {
-            FILE *f = std::fopen(ruta.constData(), "w");
-            QVERIFY(f);
-            std::fclose(f);
-            if (primero.isEmpty())
-                primero = ruta;
-        }
-    }
-    constexpr QDir::Filters kTodas =
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const QStringList esperados = QDir(carpeta).entryList(kTodas, QDir::Name);
-    QCOMPARE(esperados.size(), listadas);
-    QCOMPARE(FotosCarpeta::nombres(carpeta), esperados);
-    // QTemporaryDir cannot remove the names it cannot decode.
-    for (const QByteArray &entrada : entradas) {
-        if (!entrada.contains(':') && entrada != "-" && entrada != ".")
-            ::unlink((base + entrada).constData());
-    }
-}
-
 void TestStartupFiles::memoriaPrevia()
 {
     QTemporaryDir dir;
@@ -443,8 +369,8 @@ void TestStartupFiles::memoriaPrevia()
     QVERIFY(!previa.toma<picores>(QStringLiteral("picoresLista"), QStringLiteral("[]")));
     QVERIFY(!previa.toma<familias>(QStringLiteral("familiasLista"), QStringLiteral("[]")));
     // The folder's names, in name order, once.
-    QCOMPARE(previa.tomaNombres(fotos), std::optional<QStringList>(FotosCarpeta::nombres(fotos)));
-    QCOMPARE(FotosCarpeta::nombres(fotos),
+    QCOMPARE(previa.tomaNombres(fotos), std::optional<QStringList>(Carpeta::nombres(fotos)));
+    QCOMPARE(Carpeta::nombres(fotos),
              QStringList({QStringLiteral("B.png"), QStringLiteral("a.png")}));
     QVERIFY(!previa.tomaNombres(fotos));
 

@@ -1,4 +1,5 @@
 #include "kioskdriver.h"
+#include "valla.h"
 
 #include "accesible.h"
 
@@ -119,9 +120,9 @@ QQuickWindow *KioskDriver::window() const
     return m_app ? m_app->window() : nullptr;
 }
 
-CarouselPage *KioskDriver::attract() const
+CarouselPage *KioskDriver::carousel() const
 {
-    return m_app ? m_app->portada() : nullptr;
+    return m_app ? m_app->carousel() : nullptr;
 }
 
 int KioskDriver::depth() const
@@ -135,7 +136,7 @@ bool KioskDriver::waitUntilReady(int timeoutMs)
 {
     return waitUntil(
         [this] {
-            const CarouselPage *c = attract();
+            const CarouselPage *c = carousel();
             return c && c->vista() != CarouselPage::Vista::Cargando;
         },
         timeoutMs);
@@ -290,12 +291,7 @@ QStringList KioskDriver::filesUnderRoot() const
 
 bool KioskDriver::valla(int timeoutMs)
 {
-    // Shared with the callbacks, which may still come after a fence that timed out.
-    const auto terminada = std::make_shared<bool>(false);
-    m_services->database()->conecctionIntent(
-        nullptr, [terminada](bool) { *terminada = true; },
-        [terminada](const ProviderError &) { *terminada = true; });
-    return waitUntil([terminada] { return *terminada; }, timeoutMs);
+    return ::valla(*m_services, timeoutMs);
 }
 
 bool KioskDriver::waitUntil(const std::function<bool()> &condition, int timeoutMs)

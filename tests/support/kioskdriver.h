@@ -16,9 +16,9 @@
 // platform a 1920x1080 screen (the kiosk's layout is in fractions of the screen), prepares the
 // application as the kiosk's main does and turns accessibility on.
 
-#include "frame/kioskservices.h"
 #include "frame/myapp.h"
 #include "frame/windowmanager.h"
+#include "services/kioskservices.h"
 
 #include <QAccessible>
 #include <QByteArray>
@@ -79,7 +79,7 @@ public:
     [[nodiscard]] QString preferencesFile() const { return m_preferencesFile; }
     [[nodiscard]] QQuickWindow *window() const;
     /// The attract screen's controller (state, readiness flags and lists).
-    [[nodiscard]] CarouselPage *attract() const;
+    [[nodiscard]] CarouselPage *carousel() const;
     /// Pages on the navigation stack: 1 attract screen, 2 order screen, 3 confirmation page.
     [[nodiscard]] int depth() const;
 

@@ -3,8 +3,8 @@
 // A small catalogue and a kiosk wired to a scripted server, shared by the order tests.
 #include "catalog/catalogolistas.h"
 #include "datos.h"
-#include "frame/kioskservices.h"
 #include "scriptedserver.h"
+#include "services/kioskservices.h"
 
 #include <QDir>
 #include <QFile>

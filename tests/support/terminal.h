@@ -4,8 +4,8 @@
 // the services over them, and a scripted restaurant server with a small catalogue.
 
 #include "datos.h"
-#include "frame/kioskservices.h"
 #include "scriptedserver.h"
+#include "services/kioskservices.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,6 +20,9 @@ Item {
         anchors.fill: parent
         initialItem: CarouselPage {
             services: Prueba.services
+            controller: CarouselPageController {
+                services: Prueba.services
+            }
             navigation: stack
         }
     }

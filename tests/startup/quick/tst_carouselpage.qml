@@ -24,6 +24,9 @@ TestCase {
             height: 600
             initialItem: CarouselPage {
                 services: stack.servicios
+                controller: CarouselPageController {
+                    services: stack.servicios
+                }
                 navigation: stack
             }
         }
@@ -43,10 +46,13 @@ TestCase {
                 anchors.fill: parent
             }
             CarouselPage {
-                objectName: "portada"
+                objectName: "carouselPage"
                 width: 800
                 height: 600
                 services: ventana.servicios
+                controller: CarouselPageController {
+                    services: ventana.servicios
+                }
                 navigation: ventana.pila
                 cargaFotos: ventana.pila !== null
             }
@@ -133,7 +139,7 @@ TestCase {
         const ventana = createTemporaryObject(solaSinPila, test, {
             servicios: StartupFixture.terminal(true, 2)
         })
-        const page = findChild(ventana, "portada")
+        const page = findChild(ventana, "carouselPage")
         tryCompare(page.controller, "vista", CarouselPageController.Carrusel, 10000)
         verify(page.enCima)
         compare(findChild(page, "anuncio0").status, Image.Null)

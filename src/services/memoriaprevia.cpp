@@ -1,7 +1,7 @@
-#include "startup/memoriaprevia.h"
+#include "services/memoriaprevia.h"
 
+#include "platform/carpeta.h"
 #include "platform/heap.h"
-#include "startup/fotoscarpeta.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -76,8 +76,7 @@ void MemoriaPrevia::lista(const QStringList &carpetas)
 {
     QList<Listada> listadas;
     for (const QString &carpeta : carpetas)
-        listadas.append(
-            {carpeta, QFileInfo(carpeta).lastModified(), FotosCarpeta::nombres(carpeta)});
+        listadas.append({carpeta, QFileInfo(carpeta).lastModified(), Carpeta::nombres(carpeta)});
     m_promesaCarpetas.set_value(std::move(listadas));
 }
 

@@ -5,7 +5,7 @@
 #include "platform/drivefolders.h"
 #include "platform/miniaturas.h"
 #include "platform/preferencias.h"
-#include "startup/memoriaprevia.h"
+#include "services/memoriaprevia.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -78,7 +78,7 @@ public:
     /// Everything read ahead is ready to be taken: taking it now would not wait.
     [[nodiscard]] bool lista() const;
 
-    /// The names of the entries of `carpeta` as FotosCarpeta::nombres read them ahead; nothing
+    /// The names of the entries of `carpeta` as Carpeta::nombres read them ahead; nothing
     /// when it was not listed ahead, was already taken, or has changed since. Taken once.
     std::optional<QStringList> tomaNombres(const QString &carpeta);
 

@@ -1,4 +1,4 @@
-#include "frame/kioskservices.h"
+#include "services/kioskservices.h"
 
 #include <QStandardPaths>
 
