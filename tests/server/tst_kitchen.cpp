@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "esquemaanterior.h"
 #include "rawhttp.h"
 
 namespace {
@@ -388,22 +389,12 @@ void TestKitchen::upgradeCountsOldOrdersHandedOver()
             q.addBindValue(t.toString(Qt::ISODateWithMs));
             QVERIFY(q.exec());
         }
-        // Back to the previous version's tables.
-        for (const char *sql :
-             {"DROP INDEX pedidos_fecha", "DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
-              "ALTER TABLE pedidos DROP COLUMN numero",
-              "ALTER TABLE pedidos DROP COLUMN jornada", "DROP INDEX pedidos_abiertos",
-              "ALTER TABLE pedidos DROP COLUMN estado",
-              "ALTER TABLE pedidos DROP COLUMN listo", "ALTER TABLE pedidos DROP COLUMN entregado",
-              "DROP TABLE terminales", "DROP TABLE cocina_sesiones", "DROP TABLE claves_comanda",
-              "DROP TABLE fotos_pendientes",
-              "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
-              " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
-              "DROP TABLE menu_retirados", "ALTER TABLE pedido_lineas DROP COLUMN aviso",
-              "ALTER TABLE pedido_extras DROP COLUMN aviso",
-              "ALTER TABLE pedidos DROP COLUMN tasa_iva", "ALTER TABLE pedidos DROP COLUMN anulado",
-              "ALTER TABLE pedidos DROP COLUMN motivo_anulacion", "DROP TABLE terminales_vistas",
-              "PRAGMA user_version=4"})
+        // Back to version 4's tables: version 5's kitchen states and sessions go too.
+        QList<const char *> pasos = deshazHastaVersion5();
+        pasos << "DROP INDEX pedidos_abiertos" << "ALTER TABLE pedidos DROP COLUMN estado"
+              << "ALTER TABLE pedidos DROP COLUMN listo" << "ALTER TABLE pedidos DROP COLUMN entregado"
+              << "DROP TABLE terminales" << "DROP TABLE cocina_sesiones" << "PRAGMA user_version=4";
+        for (const char *sql : pasos)
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }
     Database db;

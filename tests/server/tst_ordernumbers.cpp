@@ -2,6 +2,7 @@
 // the restaurant's clock, survive a restart of the server, a retried order keeps the number it
 // was given first, and no change of the setting makes a number come twice in one service day.
 
+#include "esquemaanterior.h"
 #include "store/database.h"
 
 #include <QSqlDatabase>
@@ -209,18 +210,7 @@ void TestOrderNumbers::upgradedFolderKeepsContinuous()
         QVERIFY(pide(local("2027-01-04 12:00"), QString::fromLatin1(d), QStringLiteral("x")) > 0);
     {
         QSqlQuery q(QSqlDatabase::database(m_db->connectionName()));
-        for (const char *sql :
-             {"DROP INDEX pedidos_fecha", "DROP TABLE pedido_cambios", "DROP INDEX pedidos_numero",
-              "ALTER TABLE pedidos DROP COLUMN numero",
-              "ALTER TABLE pedidos DROP COLUMN jornada", "DROP TABLE claves_comanda",
-              "DROP TABLE fotos_pendientes",
-              "CREATE TABLE ultimas_comandas (cliente TEXT PRIMARY KEY, pedido INTEGER NOT NULL,"
-              " detalles TEXT NOT NULL, fecha TEXT NOT NULL)",
-              "DROP TABLE menu_retirados", "ALTER TABLE pedido_lineas DROP COLUMN aviso",
-              "ALTER TABLE pedido_extras DROP COLUMN aviso",
-              "ALTER TABLE pedidos DROP COLUMN tasa_iva", "ALTER TABLE pedidos DROP COLUMN anulado",
-              "ALTER TABLE pedidos DROP COLUMN motivo_anulacion", "DROP TABLE terminales_vistas",
-              "PRAGMA user_version=5"})
+        for (const char *sql : deshazHastaVersion5() + QList<const char *>{"PRAGMA user_version=5"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }
     m_db.reset();
