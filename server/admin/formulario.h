@@ -24,6 +24,9 @@ public:
     [[nodiscard]] QString valor(const QString &nombre) const { return m_campos.value(nombre); }
     [[nodiscard]] bool tiene(const QString &nombre) const { return m_campos.contains(nombre); }
     [[nodiscard]] const Archivo *archivo(const QString &nombre) const;
+    /// Every field and every file, each name once (the first the browser sent).
+    [[nodiscard]] const QHash<QString, QString> &campos() const { return m_campos; }
+    [[nodiscard]] const QHash<QString, Archivo> &archivos() const { return m_archivos; }
 
 private:
     bool m_valido = true;

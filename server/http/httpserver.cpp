@@ -1,5 +1,6 @@
 #include "http/httpserver.h"
 
+#include "http/requesthead.h"
 #include "http/socketchannel.h"
 
 #include "serverlog.h"
@@ -82,55 +83,6 @@ QByteArray reasonPhrase(int status)
     case 505: return "HTTP Version Not Supported";
     default: return "Status";
     }
-}
-
-bool isTokenChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-}
-
-bool isToken(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (char c : text)
-        if (!isTokenChar(c))
-            return false;
-    return true;
-}
-
-/// No control characters but the tab: a bare CR or a NUL in a header is an attack, not a typo.
-bool isFieldValue(QByteArrayView text)
-{
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t') || u == 0x7F)
-            return false;
-    }
-    return true;
-}
-
-bool isTarget(QByteArrayView text)
-{
-    if (!text.startsWith('/'))
-        return false;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7F)
-            return false;
-    }
-    return true;
-}
-
-QByteArray sizeText(qint64 bytes)
-{
-    constexpr qint64 kMiB = 1024 * 1024;
-    if (bytes % kMiB == 0)
-        return QByteArray::number(bytes / kMiB) + " MiB";
-    if (bytes % 1024 == 0)
-        return QByteArray::number(bytes / 1024) + " KiB";
-    return QByteArray::number(bytes) + " bytes";
 }
 
 QByteArray jsonError(const QString &reason)
@@ -414,82 +366,28 @@ void HttpServer::releaseBody(Connection &c)
 
 bool HttpServer::parseHead(Connection &c)
 {
-    qsizetype end = c.buffer.indexOf("\r\n\r\n");
-    qsizetype separator = 4;
-    const qsizetype bare = c.buffer.indexOf("\n\n");
-    if (bare >= 0 && (end < 0 || bare < end)) {
-        end = bare;
-        separator = 2;
-    }
-    if (end < 0 || end > m_limits.maxHead) {
-        if (end >= 0 || c.buffer.size() > m_limits.maxHead)
-            refuse(c, 431, QStringLiteral("request head larger than %1")
-                               .arg(QString::fromLatin1(sizeText(m_limits.maxHead))));
+    RequestHead::Result parsed =
+        RequestHead::parse(c.buffer, {m_limits.maxHead, m_limits.maxHeaders});
+    if (parsed.outcome == RequestHead::Result::Outcome::Incomplete)
+        return false;
+    if (parsed.outcome == RequestHead::Result::Outcome::Refused) {
+        refuse(c, parsed.status, parsed.reason);
         return false;
     }
-    const QByteArray head = c.buffer.left(end);
-    c.buffer.remove(0, end + separator);
-
-    QList<QByteArray> lines = head.split('\n');
-    for (QByteArray &line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    const QList<QByteArray> parts = lines.first().split(' ');
-    if (parts.size() != 3 || parts[0].size() > 16 || !isToken(parts[0]) || !isTarget(parts[1])) {
-        refuse(c, 400, QStringLiteral("malformed request line"));
-        return false;
-    }
-    if (parts[2] != "HTTP/1.1" && parts[2] != "HTTP/1.0") {
-        refuse(c, 505, QStringLiteral("HTTP version not supported"));
-        return false;
-    }
-    if (lines.size() - 1 > m_limits.maxHeaders) {
-        refuse(c, 431, QStringLiteral("more than %1 headers").arg(m_limits.maxHeaders));
-        return false;
-    }
+    c.buffer.remove(0, parsed.consumed);
     HttpRequest &r = c.request;
     r = HttpRequest();
-    r.method = parts[0];
-    const qsizetype question = parts[1].indexOf('?');
-    r.path = question < 0 ? parts[1] : parts[1].left(question);
-    r.query = question < 0 ? QByteArray() : parts[1].mid(question + 1);
-    r.version = parts[2];
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)) ||
-            !isFieldValue(QByteArrayView(line).sliced(colon + 1))) {
-            refuse(c, 400, QStringLiteral("malformed header"));
-            return false;
-        }
-        r.headers.append({line.left(colon).toLower(), line.mid(colon + 1).trimmed()});
-    }
-
-    if (!r.header("transfer-encoding").isNull()) {
-        refuse(c, 501, QStringLiteral("request bodies must have a Content-Length"));
-        return false;
-    }
-    c.contentLength = 0;
-    QByteArray length;
-    for (const auto &h : r.headers) {
-        if (h.first != "content-length")
-            continue;
-        bool digits = !h.second.isEmpty() && h.second.size() <= 15;
-        for (char ch : h.second)
-            digits = digits && ch >= '0' && ch <= '9';
-        if (!digits || (!length.isNull() && length != h.second)) {
-            refuse(c, 400, QStringLiteral("malformed Content-Length"));
-            return false;
-        }
-        length = h.second;
-    }
-    if (!length.isNull())
-        c.contentLength = length.toLongLong();
+    r.method = std::move(parsed.head.method);
+    r.path = std::move(parsed.head.path);
+    r.query = std::move(parsed.head.query);
+    r.version = std::move(parsed.head.version);
+    r.headers = std::move(parsed.head.headers);
+    c.contentLength = parsed.head.contentLength;
     r.peer = c.peer;
     const qint64 maxBody = m_bodyLimit ? m_bodyLimit(r) : m_limits.maxBody;
     if (c.contentLength > maxBody) {
         refuse(c, 400, QStringLiteral("body larger than %1")
-                           .arg(QString::fromLatin1(sizeText(maxBody))));
+                           .arg(QString::fromLatin1(RequestHead::sizeText(maxBody))));
         return false;
     }
     // The bodies being received share one budget, so that many connections each holding most
@@ -614,10 +512,10 @@ bool HttpServer::tooFarBehind(Connection &c, qint64 more)
     QString reason;
     if (behind + more > m_limits.maxStreamBacklog)
         reason = QStringLiteral("stream reader more than %1 behind")
-                     .arg(QString::fromLatin1(sizeText(m_limits.maxStreamBacklog)));
+                     .arg(QString::fromLatin1(RequestHead::sizeText(m_limits.maxStreamBacklog)));
     else if (behind > 0 && m_streamBacklog + more > m_limits.maxStreamMemory)
         reason = QStringLiteral("live streams' readers more than %1 behind together")
-                     .arg(QString::fromLatin1(sizeText(m_limits.maxStreamMemory)));
+                     .arg(QString::fromLatin1(RequestHead::sizeText(m_limits.maxStreamMemory)));
     if (reason.isEmpty())
         return false;
     if (m_refusalLog)

@@ -1,5 +1,6 @@
 #include "kitchen/kitchenevents.h"
 
+#include "kitchen/eventoid.h"
 #include "serverlog.h"
 #include "store/database.h"
 
@@ -37,7 +38,7 @@ KitchenEvents::KitchenEvents(Database &db, HttpServer &http, Opciones opciones, 
 
 QByteArray KitchenEvents::id(quint64 numero) const
 {
-    return m_corrida + '-' + QByteArray::number(numero);
+    return EventoId::escribe(m_corrida, numero);
 }
 
 std::optional<QByteArray> KitchenEvents::vista(Vista vista)
@@ -101,16 +102,13 @@ void KitchenEvents::suscribe(const HttpRequest &request, Vista vista)
     // it gets only what came after; otherwise it starts from the whole view.
     // A replay larger than a whole view is replaced by the view.
     bool repone = false;
-    const QByteArray ultimo = request.header("last-event-id");
-    const qsizetype guion = ultimo.lastIndexOf('-');
-    if (guion > 0 && ultimo.left(guion) == m_corrida) {
-        bool ok = false;
-        const quint64 visto = ultimo.mid(guion + 1).toULongLong(&ok);
+    const std::optional<quint64> visto = EventoId::lee(request.header("last-event-id"), m_corrida);
+    if (visto) {
         const quint64 primero = m_memoria.empty() ? m_numero + 1 : m_memoria.front().numero;
-        if (ok && visto <= m_numero && visto + 1 >= primero) {
+        if (*visto <= m_numero && *visto + 1 >= primero) {
             QByteArray faltan;
             for (const Evento &e : m_memoria)
-                if (e.numero > visto)
+                if (e.numero > *visto)
                     faltan += marco(e, vista);
             repone = faltan.size() <= kMaxVistaBytes;
             if (repone)

@@ -166,6 +166,8 @@ private slots:
     void oversizeBodyIsRefusedBeforeItIsSent();
     void answerReachesAClientThatHalfCloses();
     void keepAliveAndPipelinedRequests();
+    void headsAreReadOneWay_data();
+    void headsAreReadOneWay();
     void slowAndIdleConnectionsAreClosed();
     void crowdOfConnectionsDoesNotStopAnOrder();
     void logLinesEscapeWhatTheClientSent();
@@ -446,6 +448,41 @@ void TestServerHttp::keepAliveAndPipelinedRequests()
         QVERIFY(client->closedWithin(5000));
 }
 
+void TestServerHttp::headsAreReadOneWay_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("HTTP/1.1 without Host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << QByteArray("400");
+    QTest::newRow("two Hosts") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n")
+                               << QByteArray("400");
+    QTest::newRow("HTTP/1.0 without Host") << QByteArray("GET / HTTP/1.0\r\n\r\n")
+                                           << QByteArray("200");
+    QTest::newRow("bare LF lines") << QByteArray("GET / HTTP/1.1\nHost: k\n\n") << QByteArray("200");
+    QTest::newRow("Content-Length and Transfer-Encoding")
+        << QByteArray("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Length: 5\r\n"
+                      "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+        << QByteArray("501");
+    QTest::newRow("folded line")
+        << QByteArray("GET / HTTP/1.1\r\nHost: k\r\nX-A: a\r\n b\r\n\r\n") << QByteArray("400");
+    QTest::newRow("NUL in a value")
+        << QByteArray("GET / HTTP/1.1\r\nHost: k\r\nX-A: a") + '\0' + "b\r\n\r\n"
+        << QByteArray("400");
+    QTest::newRow("signed length")
+        << QByteArray("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Length: +2\r\n\r\n{}")
+        << QByteArray("400");
+}
+
+void TestServerHttp::headsAreReadOneWay()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, status);
+    RawClient client;
+    QVERIFY(client.open(m_server.port()));
+    client.send(request);
+    const QByteArray answer = client.answer();
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + status + ' '), answer.left(80).constData());
+}
+
 void TestServerHttp::slowAndIdleConnectionsAreClosed()
 {
     QTemporaryDir dir;
@@ -463,7 +500,7 @@ void TestServerHttp::slowAndIdleConnectionsAreClosed()
     QVERIFY(idle.open(quick.port()));
     RawClient slow; // a request that trickles and never ends
     QVERIFY(slow.open(quick.port()));
-    slow.send("POST /quintorapi.php HTTP/1.1\r\nContent-Length: 100\r\n\r\n{");
+    slow.send("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Length: 100\r\n\r\n{");
     RawClient kept; // a finished request on a kept-alive connection
     QVERIFY(kept.open(quick.port()));
     kept.send(rawPost(kConnectionTest));
@@ -490,7 +527,7 @@ void TestServerHttp::crowdOfConnectionsDoesNotStopAnOrder()
         auto c = std::make_unique<RawClient>();
         QVERIFY(c->open(m_server.port()));
         if (i % 2)
-            c->send("POST /quintorapi.php HTTP/1.1\r\nContent-Length: 500\r\n\r\n{\"a\":");
+            c->send("POST /quintorapi.php HTTP/1.1\r\nHost: k\r\nContent-Length: 500\r\n\r\n{\"a\":");
         crowd.push_back(std::move(c));
     }
     QVERIFY(m_server.http().connectionCount() <= m_server.http().limits().maxPerClient);
@@ -512,7 +549,8 @@ void TestServerHttp::logLinesEscapeWhatTheClientSent()
     QLoggingCategory::setFilterRules(QStringLiteral("kiosk.server.info=true"));
     RawClient client;
     QVERIFY(client.open(m_server.port()));
-    client.send("GET /a%0D%0A2026-01-01\xE2\x80\xAE\\x HTTP/1.1\r\nConnection: close\r\n\r\n");
+    client.send("GET /a%0D%0A2026-01-01\xE2\x80\xAE\\x HTTP/1.1\r\nHost: k\r\n"
+                "Connection: close\r\n\r\n");
     QVERIFY(client.answer().startsWith("HTTP/1.1 404"));
     QLoggingCategory::setFilterRules(QStringLiteral("kiosk.server.info=false"));
     qInstallMessageHandler(g_previous);
