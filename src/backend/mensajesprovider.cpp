@@ -6,10 +6,10 @@ MensajesProvider::MensajesProvider(QObject *parent) : QAbstractListModel(parent)
 
 int MensajesProvider::mensaje(const QString &title, std::function<void(bool)> done)
 {
-    DialogSpec spec;
-    spec.title = title;
-    spec.actions = {DialogAction{QStringLiteral("Aceptar")}};
-    return alert(spec, [done](int) {
+    DialogDescription descripcion;
+    descripcion.title = title;
+    descripcion.actions = {DialogAction{QStringLiteral("Aceptar")}};
+    return alert(descripcion, [done](int) {
         if (done)
             done(true);
     });
@@ -18,22 +18,22 @@ int MensajesProvider::mensaje(const QString &title, std::function<void(bool)> do
 int MensajesProvider::mensajeExtendido(const QString &title, const QString &content,
                                        std::function<void(bool)> done)
 {
-    DialogSpec spec;
-    spec.title = title;
-    spec.content = content;
-    spec.actions = {DialogAction{QStringLiteral("OK")}};
-    return alert(spec, [done](int) {
+    DialogDescription descripcion;
+    descripcion.title = title;
+    descripcion.content = content;
+    descripcion.actions = {DialogAction{QStringLiteral("OK")}};
+    return alert(descripcion, [done](int) {
         if (done)
             done(true);
     });
 }
 
-int MensajesProvider::alert(const DialogSpec &spec, std::function<void(int)> done)
+int MensajesProvider::alert(const DialogDescription &descripcion, std::function<void(int)> done)
 {
     const int id = m_nextId++;
     const int row = count();
     beginInsertRows({}, row, row);
-    m_dialogs.append(Entry{id, spec, std::move(done)});
+    m_dialogs.append(Entry{id, descripcion, std::move(done)});
     endInsertRows();
     emit countChanged();
     emit opened(id);
@@ -56,14 +56,14 @@ void MensajesProvider::press(int id, int index)
     }
 }
 
-const DialogSpec *MensajesProvider::top() const
+const DialogDescription *MensajesProvider::top() const
 {
-    return m_dialogs.isEmpty() ? nullptr : &m_dialogs.last().spec;
+    return m_dialogs.isEmpty() ? nullptr : &m_dialogs.last().descripcion;
 }
 
-const DialogSpec *MensajesProvider::at(int position) const
+const DialogDescription *MensajesProvider::at(int position) const
 {
-    return position >= 0 && position < count() ? &m_dialogs.at(position).spec : nullptr;
+    return position >= 0 && position < count() ? &m_dialogs.at(position).descripcion : nullptr;
 }
 
 int MensajesProvider::rowCount(const QModelIndex &parent) const
@@ -78,16 +78,16 @@ QVariant MensajesProvider::data(const QModelIndex &index, int role) const
     const Entry &e = m_dialogs.at(index.row());
     switch (role) {
     case IdRole: return e.id;
-    case LookRole: return e.spec.look == DialogSpec::Look::Ios ? QStringLiteral("ios")
+    case LookRole: return e.descripcion.look == DialogDescription::Look::Ios ? QStringLiteral("ios")
                                                                 : QStringLiteral("standard");
-    case TitleRole: return e.spec.title;
-    case ContentRole: return e.spec.content;
-    case TitleSizeRole: return e.spec.titleSize;
-    case ChoicesRole: return e.spec.choices;
-    case ChoiceSizeRole: return e.spec.choiceSize;
+    case TitleRole: return e.descripcion.title;
+    case ContentRole: return e.descripcion.content;
+    case TitleSizeRole: return e.descripcion.titleSize;
+    case ChoicesRole: return e.descripcion.choices;
+    case ChoiceSizeRole: return e.descripcion.choiceSize;
     case ActionsRole: {
         QVariantList actions;
-        for (const DialogAction &a : e.spec.actions)
+        for (const DialogAction &a : e.descripcion.actions)
             actions.append(QVariantMap{{QStringLiteral("text"), a.text},
                                        {QStringLiteral("destructive"), a.destructive},
                                        // The views take a transparent colour for "the look's default".

@@ -21,7 +21,7 @@ struct DialogAction {
 
 /// What an alert dialog shows. `choices` (the standard look's list of options) come before the
 /// actions when a dialog reports which button closed it.
-struct DialogSpec {
+struct DialogDescription {
     enum class Look { Ios, Standard };
     Look look = Look::Ios;
     QString title;
@@ -52,15 +52,15 @@ public:
     int mensajeExtendido(const QString &title, const QString &content,
                          std::function<void(bool)> done = {});
     /// Any alert: `done(index)` with the index of the choice, or of the action after the choices.
-    int alert(const DialogSpec &spec, std::function<void(int)> done = {});
+    int alert(const DialogDescription &descripcion, std::function<void(int)> done = {});
 
     /// A button of dialog `id` was pressed: closes that dialog alone and reports the index.
     Q_INVOKABLE void press(int id, int index);
 
     [[nodiscard]] int count() const { return static_cast<int>(m_dialogs.size()); }
     /// The dialog on top, for tests and diagnostics.
-    [[nodiscard]] const DialogSpec *top() const;
-    [[nodiscard]] const DialogSpec *at(int position) const;
+    [[nodiscard]] const DialogDescription *top() const;
+    [[nodiscard]] const DialogDescription *at(int position) const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -74,7 +74,7 @@ signals:
 private:
     struct Entry {
         int id;
-        DialogSpec spec;
+        DialogDescription descripcion;
         std::function<void(int)> done;
     };
     QList<Entry> m_dialogs;

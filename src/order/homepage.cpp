@@ -201,11 +201,11 @@ void HomePage::mensaje()
 {
     if (!m_services)
         return;
-    DialogSpec spec;
-    spec.title = QStringLiteral("Termina de añadir artículos a la lista");
-    spec.titleSize = 22;
-    spec.actions = {DialogAction(QStringLiteral("Aceptar"), false, AppTheme::theme().primary, 22)};
-    m_services->mensajes()->alert(spec);
+    DialogDescription descripcion;
+    descripcion.title = QStringLiteral("Termina de añadir artículos a la lista");
+    descripcion.titleSize = 22;
+    descripcion.actions = {DialogAction(QStringLiteral("Aceptar"), false, AppTheme::theme().primary, 22)};
+    m_services->mensajes()->alert(descripcion);
 }
 
 // --- family choice ------------------------------------------------------------------------------

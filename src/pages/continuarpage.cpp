@@ -44,13 +44,13 @@ void ContinuarPage::terminar()
 
 void ContinuarPage::mensaje()
 {
-    DialogSpec spec;
-    spec.title = QStringLiteral("Agrega artículos a la lista");
-    spec.titleSize = 22;
-    spec.actions = {DialogAction(QStringLiteral("Aceptar"), false, AppTheme::theme().primary, 22)};
+    DialogDescription descripcion;
+    descripcion.title = QStringLiteral("Agrega artículos a la lista");
+    descripcion.titleSize = 22;
+    descripcion.actions = {DialogAction(QStringLiteral("Aceptar"), false, AppTheme::theme().primary, 22)};
     setEsperando(true);
     QPointer<ContinuarPage> self(this);
-    mensajes().alert(spec, [self](int) {
+    mensajes().alert(descripcion, [self](int) {
         if (self)
             self->setEsperando(false);
     });

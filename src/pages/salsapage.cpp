@@ -196,20 +196,20 @@ void SalsaPage::escogePorciones(const QString &nombre, qint64 restantes,
                                 std::function<void(std::optional<int>)> done)
 {
     const QList<int> porciones = porcionesOfrecidas(numeroSalsas(), restantes);
-    DialogSpec spec;
-    spec.look = DialogSpec::Look::Standard;
-    spec.title = QStringLiteral("Elige el número de porciones para esta salsa");
-    spec.titleSize = 20;
+    DialogDescription descripcion;
+    descripcion.look = DialogDescription::Look::Standard;
+    descripcion.title = QStringLiteral("Elige el número de porciones para esta salsa");
+    descripcion.titleSize = 20;
     for (int p : porciones)
-        spec.choices.append((p == 1 ? QStringLiteral("1 salsa ")
+        descripcion.choices.append((p == 1 ? QStringLiteral("1 salsa ")
                                     : QString::number(p) + QStringLiteral(" salsas ")) +
                             nombre);
-    spec.choiceSize = 18;
-    spec.actions = {DialogAction(QStringLiteral("Cancelar"), true, {}, 15)};
+    descripcion.choiceSize = 18;
+    descripcion.actions = {DialogAction(QStringLiteral("Cancelar"), true, {}, 15)};
     setEsperando(true);
     QPointer<SalsaPage> self(this);
     const int v = visita();
-    mensajes().alert(spec, [self, v, porciones, done = std::move(done)](int i) {
+    mensajes().alert(descripcion, [self, v, porciones, done = std::move(done)](int i) {
         if (self && self->enVisita(v))
             self->setEsperando(false);
         done(i >= 0 && i < porciones.size() ? std::optional<int>(porciones.at(i)) : std::nullopt);
@@ -218,14 +218,14 @@ void SalsaPage::escogePorciones(const QString &nombre, qint64 restantes,
 
 void SalsaPage::mensaje(qint64 restantes)
 {
-    DialogSpec spec;
-    spec.title = textoFaltantes(restantes);
-    spec.titleSize = 22;
-    spec.actions = {DialogAction(QStringLiteral("Aceptar"), false, AppTheme::theme().primary, 22)};
+    DialogDescription descripcion;
+    descripcion.title = textoFaltantes(restantes);
+    descripcion.titleSize = 22;
+    descripcion.actions = {DialogAction(QStringLiteral("Aceptar"), false, AppTheme::theme().primary, 22)};
     setEsperando(true);
     QPointer<SalsaPage> self(this);
     const int v = visita();
-    mensajes().alert(spec, [self, v](int) {
+    mensajes().alert(descripcion, [self, v](int) {
         if (self && self->enVisita(v))
             self->setEsperando(false);
     });

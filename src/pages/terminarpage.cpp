@@ -97,13 +97,13 @@ void TerminarPage::fallo(const ProviderError &error)
 void TerminarPage::mensaje()
 {
     const QColor primary = AppTheme::theme().primary;
-    DialogSpec spec;
-    spec.title = QStringLiteral("Hubo un problema al guardar tu pedido");
-    spec.titleSize = 18;
-    spec.actions = {DialogAction(QStringLiteral("Reintentar"), false, primary, 17),
+    DialogDescription descripcion;
+    descripcion.title = QStringLiteral("Hubo un problema al guardar tu pedido");
+    descripcion.titleSize = 18;
+    descripcion.actions = {DialogAction(QStringLiteral("Reintentar"), false, primary, 17),
                     DialogAction(QStringLiteral("Volver al Inicio"), false, primary, 17)};
     QPointer<TerminarPage> self(this);
-    m_services->mensajes()->alert(spec, [self](int index) {
+    m_services->mensajes()->alert(descripcion, [self](int index) {
         if (!self)
             return;
         if (index == 0)

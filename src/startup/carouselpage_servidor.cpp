@@ -72,13 +72,13 @@ void CarouselPage::pruebaServidor()
 
 void CarouselPage::mensaje()
 {
-    DialogSpec spec;
-    spec.title = QStringLiteral("Error");
-    spec.content = QStringLiteral("No se pudo establecer conexión");
-    spec.actions = {DialogAction(QStringLiteral("Reintentar"), true),
+    DialogDescription descripcion;
+    descripcion.title = QStringLiteral("Error");
+    descripcion.content = QStringLiteral("No se pudo establecer conexión");
+    descripcion.actions = {DialogAction(QStringLiteral("Reintentar"), true),
                     DialogAction(QStringLiteral("Aceptar"))};
     const QPointer<CarouselPage> self(this);
-    m_services->mensajes()->alert(spec, [self](int boton) {
+    m_services->mensajes()->alert(descripcion, [self](int boton) {
         if (self && boton == 0) {
             self->m_reintento = true;
             self->configuraServidor();
@@ -88,11 +88,11 @@ void CarouselPage::mensaje()
 
 void CarouselPage::mensajeServidor()
 {
-    DialogSpec spec;
-    spec.title = QStringLiteral("No se logró obtener la dirección del servidor");
-    spec.actions = {DialogAction(QStringLiteral("Reintentar"), true)};
+    DialogDescription descripcion;
+    descripcion.title = QStringLiteral("No se logró obtener la dirección del servidor");
+    descripcion.actions = {DialogAction(QStringLiteral("Reintentar"), true)};
     const QPointer<CarouselPage> self(this);
-    m_services->mensajes()->alert(spec, [self](int) {
+    m_services->mensajes()->alert(descripcion, [self](int) {
         if (self) {
             self->m_reintento = true;
             self->configuraServidor();

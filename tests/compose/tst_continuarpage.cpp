@@ -91,8 +91,8 @@ void TestContinuarPage::enviarPedido()
     } else {
         QVERIFY(m_e->terminados.isEmpty());
         QCOMPARE(m_e->mensajes.count(), 1);
-        const DialogSpec *d = m_e->mensajes.top();
-        QCOMPARE(d->look, DialogSpec::Look::Ios);
+        const DialogDescription *d = m_e->mensajes.top();
+        QCOMPARE(d->look, DialogDescription::Look::Ios);
         QCOMPARE(d->title, QStringLiteral("Agrega artículos a la lista"));
         QCOMPARE(d->titleSize, 22);
         QCOMPARE(d->actions.size(), 1);

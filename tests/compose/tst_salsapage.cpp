@@ -72,14 +72,14 @@ QStringList TestSalsaPage::ejecuta(SalsaPage &page, const QStringList &pasos)
             const int antes = m_e->mensajes.count();
             page.seleccionaSalsa(n);
             if (m_e->mensajes.count() > antes) {
-                const DialogSpec *d = m_e->mensajes.top();
+                const DialogDescription *d = m_e->mensajes.top();
                 QString porciones;
                 for (const QString &c : d->choices)
                     porciones += c.left(1);
                 ofrecidas.append(porciones);
             }
         } else if (paso.startsWith(QLatin1Char('p'))) {
-            const DialogSpec *d = m_e->mensajes.top();
+            const DialogDescription *d = m_e->mensajes.top();
             qsizetype i = -1;
             for (qsizetype c = 0; d && c < d->choices.size() && i < 0; ++c)
                 i = d->choices.at(c).startsWith(QString::number(n) + QLatin1Char(' ')) ? c : -1;
@@ -213,8 +213,8 @@ void TestSalsaPage::dialogoPorciones()
     page.iniciar();
     page.seleccionaSalsa(3);
     QCOMPARE(m_e->mensajes.count(), 1);
-    const DialogSpec d = *m_e->mensajes.top();
-    QCOMPARE(d.look, DialogSpec::Look::Standard);
+    const DialogDescription d = *m_e->mensajes.top();
+    QCOMPARE(d.look, DialogDescription::Look::Standard);
     QCOMPARE(d.title, QStringLiteral("Elige el número de porciones para esta salsa"));
     QCOMPARE(d.titleSize, 20);
     QCOMPARE(d.choices,
@@ -269,8 +269,8 @@ void TestSalsaPage::continuar()
         return;
     }
     QCOMPARE(m_e->mensajes.count(), 1);
-    const DialogSpec *d = m_e->mensajes.top();
-    QCOMPARE(d->look, DialogSpec::Look::Ios);
+    const DialogDescription *d = m_e->mensajes.top();
+    QCOMPARE(d->look, DialogDescription::Look::Ios);
     QCOMPARE(d->title, dialogo);
     QCOMPARE(d->titleSize, 22);
     QCOMPARE(d->actions.size(), 1);

@@ -25,11 +25,11 @@ public:
     }
     Q_INVOKABLE void openTwoActions(const QString &title)
     {
-        DialogSpec spec;
-        spec.title = title;
-        spec.content = QStringLiteral("No se pudo establecer conexión");
-        spec.actions = {DialogAction(QStringLiteral("Reintentar"), true), DialogAction(QStringLiteral("Aceptar"))};
-        m_mensajes.alert(spec, [this](int i) { m_results.append(i); emit resultsChanged(); });
+        DialogDescription descripcion;
+        descripcion.title = title;
+        descripcion.content = QStringLiteral("No se pudo establecer conexión");
+        descripcion.actions = {DialogAction(QStringLiteral("Reintentar"), true), DialogAction(QStringLiteral("Aceptar"))};
+        m_mensajes.alert(descripcion, [this](int i) { m_results.append(i); emit resultsChanged(); });
     }
     /// A dialog as the kiosk's callers build them: `actions` holds {text, destructive, fontSize,
     /// primary} maps; `choices` makes it a dialog in the standard look.
@@ -37,22 +37,22 @@ public:
                               const QVariantList &actions, const QStringList &choices = {},
                               int choiceSize = 0)
     {
-        DialogSpec spec;
-        spec.title = title;
-        spec.content = content;
-        spec.titleSize = titleSize;
-        spec.choices = choices;
-        spec.choiceSize = choiceSize;
+        DialogDescription descripcion;
+        descripcion.title = title;
+        descripcion.content = content;
+        descripcion.titleSize = titleSize;
+        descripcion.choices = choices;
+        descripcion.choiceSize = choiceSize;
         if (!choices.isEmpty())
-            spec.look = DialogSpec::Look::Standard;
+            descripcion.look = DialogDescription::Look::Standard;
         for (const QVariant &v : actions) {
             const QVariantMap a = v.toMap();
-            spec.actions.append(
+            descripcion.actions.append(
                 DialogAction(a.value("text").toString(), a.value("destructive").toBool(),
                              a.value("primary").toBool() ? AppTheme::theme().primary : QColor(),
                              a.value("fontSize").toInt()));
         }
-        m_mensajes.alert(spec, [this](int i) {
+        m_mensajes.alert(descripcion, [this](int i) {
             m_results.append(i);
             emit resultsChanged();
         });

@@ -125,12 +125,12 @@ void TestServerActions::catalogueMembers()
     const Json &items = answer[list.toStdString()];
     QVERIFY(items.is_array());
     QVERIFY(!items.empty());
-    const QStringList spec = members.split(QLatin1Char(' '));
+    const QStringList campos = members.split(QLatin1Char(' '));
     for (const Json &item : items) {
-        QCOMPARE(qsizetype(item.size()), spec.size());
+        QCOMPARE(qsizetype(item.size()), campos.size());
         qsizetype i = 0;
         for (auto it = item.begin(); it != item.end(); ++it, ++i) {
-            const QStringList nameType = spec[i].split(QLatin1Char(':'));
+            const QStringList nameType = campos[i].split(QLatin1Char(':'));
             QCOMPARE(QString::fromStdString(it.key()), nameType[0]);
             QVERIFY2(hasType(it.value(), nameType[1][0]),
                      qPrintable(nameType[0] + QLatin1String(" = ") +

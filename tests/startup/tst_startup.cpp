@@ -234,7 +234,7 @@ void TestStartup::fallasDeConsulta()
     const QString log = leeTodo(page.errorLog().fileFor(momento(12, 30)));
     QCOMPARE(log.count(QStringLiteral("\n----------\n")), 4);
     for (int i = 0; i < m->count(); ++i) {
-        const DialogSpec *d = m->at(i);
+        const DialogDescription *d = m->at(i);
         if (d->title == QStringLiteral("Error")) {
             QCOMPARE(d->content, QStringLiteral("No se pudo establecer conexión"));
             QCOMPARE(d->actions.size(), 2);
