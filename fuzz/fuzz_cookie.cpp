@@ -2,19 +2,10 @@
 // finds stands in the header after the name and "=", holds no ";", and is found again in a
 // header that puts another cookie before it; a cookie it does not find is not in the header.
 #include "admin/formulario.h"
+#include "propiedad.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,20 +2,11 @@
 // header. An id it takes is the run's, a dash and a number, and names no event of another run;
 // an id the server writes is always read back to its number.
 #include "kitchen/eventoid.h"
+#include "propiedad.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,17 +3,12 @@
 // multipart body's fields and files, written back with a boundary none of them holds, decode
 // again to the same fields and files.
 #include "admin/formulario.h"
+#include "propiedad.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 QByteArray urlWritten(const Formulario &f)
 {

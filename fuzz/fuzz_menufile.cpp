@@ -3,19 +3,10 @@
 // again as the same menu and written to the same bytes, and each photo the menu names is a file
 // name without a folder.
 #include "menu/menufile.h"
+#include "propiedad.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,17 +3,12 @@
 // name or value, and, written back, reads again to the same head and length; a refusal carries
 // a status and a reason.
 #include "http/requesthead.h"
+#include "propiedad.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 bool cleanValue(const QByteArray &value)
 {
